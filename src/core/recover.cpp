@@ -1,0 +1,4 @@
+#include "core/recover.h"
+bool startupModeFaults = false;
+FaultAction RecoverError(int) { return FaultAction::Skip; }
+void InstallRecoveryHandler() { SetFaultHandler(RecoverError); }

@@ -1,0 +1,28 @@
+// Every subsystem's named state, registered for the headless script.
+#include "core/config.h"
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/status.h"
+#include "core/vars.h"
+#include "decode/packet.h"
+#include "link/ports.h"
+#include "link/transmit_set.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+
+void RegisterAllVars() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterSettingsVars();
+  RegisterLoopVars();
+  RegisterKeyVars();
+  RegisterConfigVars();
+  RegisterStatusVars();
+  RegisterTableVars();
+  RegisterTimeStampVars();
+  RegisterLinkVars();
+  RegisterTransmitSetVars();
+  RegisterDecodeVars();
+}

@@ -1,0 +1,6 @@
+#include "decode/packet.h"
+
+DecodeState decode;
+
+void DoRcvPkt(const std::string&) {}
+void RegisterDecodeVars() {}

@@ -1,0 +1,7 @@
+// TNC initialisation and restore.
+#pragma once
+#include <string>
+
+std::string UnprotoDestination();
+void InitTnc();
+void RestoreTnc();

@@ -1,0 +1,7 @@
+#include "link/transmit_set.h"
+
+TransmitState xmt;
+
+void TransmitSet() {}
+void SendInfo(std::string_view) {}
+void RegisterTransmitSetVars() {}

@@ -1,0 +1,37 @@
+// Keyboard and sound services.
+//
+// A key text is empty when no key waits, one character for an ordinary key,
+// or character 0 followed by the PC scan code for an extended key.
+#pragma once
+#include <string>
+#include <string_view>
+
+// Scan codes of the extended keys.
+enum ScanCode : unsigned char {
+  kKeyUp = 72, kKeyDown = 80, kKeyLeft = 75, kKeyRight = 77,
+  kKeyHome = 71, kKeyEnd = 79, kKeyPgUp = 73, kKeyPgDn = 81,
+  kKeyCtrlPgUp = 132, kKeyCtrlPgDn = 118, kKeyIns = 82, kKeyDel = 83,
+  kKeyF1 = 59, kKeyF10 = 68,
+};
+// Extended key text for a scan code.
+std::string ExtKey(unsigned char scan);
+// Scan code of Alt plus a letter (A..Z), 0 for other characters.
+unsigned char AltScan(char letter);
+
+// Non-blocking: the next key waiting, or an empty text.
+std::string ReadKey();
+// Blocking until a key comes (the script or the window supplies it).
+// With timeoutSeconds >= 0 an empty text is returned after that much time.
+std::string WaitKey(double timeoutSeconds = -1);
+// Blocking line input at the text cursor: echoes, Backspace edits, ends on
+// Enter. The prompt is printed first.
+std::string InputLine(std::string_view prompt = {});
+// The last line typed by the operator (for the fault dump).
+const std::string& LastInputLine();
+// Puts a key into the keyboard buffer as if typed.
+void PushKey(std::string_view key);
+bool KeyWaiting();
+
+void Beep();
+// Tone of frequencyHz for ticks of 1/18.2 s; queued and played in the background.
+void Tone(double frequencyHz, double ticks);

@@ -1,0 +1,39 @@
+// A fixed-length text record addressed by column from 1.
+//
+// Station tables, list lines and file records are plain text laid out in
+// fixed columns. A record is always exactly its length: text stored into it
+// is cut at the end or padded with blanks.
+#pragma once
+#include <string>
+#include <string_view>
+
+class Record {
+ public:
+  Record() = default;
+  explicit Record(int length, std::string_view text = {});
+
+  int Length() const { return static_cast<int>(text_.size()); }
+  const std::string& Text() const { return text_; }
+  // The text with trailing blanks removed.
+  std::string Trimmed() const;
+  bool IsEmpty() const;  // all blanks
+
+  // Character at a column; a blank outside the record.
+  char At(int col) const;
+  // Characters from col, len of them (cut to what exists); len -1 = to the end.
+  std::string Mid(int col, int len = -1) const;
+
+  // Replace the whole record (padded or cut to the length).
+  void Assign(std::string_view text);
+  // Overwrite from col with text, never past the end (the length stays).
+  void Put(int col, std::string_view text);
+  // Overwrite columns col..col+len-1 with text padded or cut to len.
+  void PutField(int col, int len, std::string_view text);
+  void PutChar(int col, char c);
+  void Clear();  // all blanks
+
+  bool operator==(const Record& other) const = default;
+
+ private:
+  std::string text_;
+};

@@ -1,0 +1,98 @@
+// Display services: one screen carrying text cells and graphics together.
+//
+// The picture is a software framebuffer of palette attributes (0..15) per
+// pixel, two pages in the main mode; the window backend shows the shown page,
+// the headless backend only keeps it. Text cells are drawn into the same
+// pixels (80 columns, rows of rowHeight pixels) and a text shadow remembers
+// the character standing in each cell.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+enum class ScreenMode { Main, Reduced, Mono, Text };
+
+constexpr int kScreenWidth = 640;
+constexpr int kMainHeight = 350;
+constexpr int kReducedHeight = 200;
+constexpr int kTextCols = 80;
+constexpr int kMaxTextRows = 43;
+
+// An image captured from the screen, put back by exclusive-or.
+struct ScreenImage {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> pixels;  // attributes, row by row
+};
+
+struct ScreenState {
+  ScreenMode mode = ScreenMode::Main;
+  int height = kMainHeight;
+  int textRows = 25;      // 25 or 43
+  int cellHeight = 14;    // 14 with 25 rows, 8 with 43 rows
+  int drawPage = 0;
+  int showPage = 0;
+  uint8_t palette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  std::vector<uint8_t> pages[2];  // kScreenWidth * height attributes each
+  // Text shadow per page: the character standing in each cell (blank = ' ').
+  std::vector<uint8_t> text[2];   // kTextCols * kMaxTextRows
+  int cursorRow = 1, cursorCol = 1;
+  int fg = 15, bg = 0;
+  // Graphics drawing position and the colour of the last explicit colour.
+  double lastX = 0, lastY = 0;
+  int lastColour = 15;
+  // Modes refused by the display (--display EGA refuses Main; CGA also Reduced).
+  bool refuseMain = false, refuseReduced = false, refuse43 = false;
+  bool dirty = true;      // the shown page changed since it was presented
+};
+extern ScreenState screen;
+
+// Resets the screen to the main mode, both pages blank.
+void ResetScreen();
+
+// 1. Modes, pages, rows, palette. A refusal is reported as fault 5.
+void SetMode(ScreenMode mode);
+void SetPages(int drawPage, int showPage);
+void SetRows(int rows);
+void SetPalette(int attribute, int colour);
+
+// 2. Text.
+void Locate(int row, int col);
+void Colour(int fg, int bg = -1);
+void Print(std::string_view text);
+void PrintLine(std::string_view text);
+void Tab(int col);
+void PrintUsing(std::string_view format, double value);
+
+// 3-6. Graphics; coordinates -31000..31000 are accepted and clipped.
+constexpr uint16_t kSolid = 0xFFFF;
+void Line(double x1, double y1, double x2, double y2, int colour, uint16_t pattern = kSolid);
+void Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern = kSolid);
+void FilledBox(double x1, double y1, double x2, double y2, int colour);
+// Angles in radians counter-clockwise from east; a negative angle also draws
+// the radius to that end. Without angles the whole figure is drawn; aspect
+// <= 0 means the default, which looks round on the 4:3 screen.
+constexpr double kNoAngle = 1e30;
+void Circle(double x, double y, double radius, int colour, double startAngle = kNoAngle,
+            double endAngle = kNoAngle, double aspect = 0);
+void SetPixel(double x, double y, int colour = -1);
+int Point(int x, int y);  // attribute at a pixel of the drawing page, -1 outside
+void Paint(double x, double y, int colour, int border = -1);
+ScreenImage Capture(double x1, double y1, double x2, double y2);
+void PutImage(double x, double y, const ScreenImage& image);
+// 7. Blanks the drawing page, text and graphics together.
+void ClearPage();
+// 10. Drawing macro from the drawing position.
+void DrawMacro(std::string_view macro);
+
+// Text shadow of the shown page: one row as 80 bytes of code page 437.
+std::string ScreenRowText(int row);
+// A row of the shadow as UTF-8 (for the headless screen dump).
+std::string ScreenRowUtf8(int row);
+// Code page 437 to UTF-8 for one byte.
+std::string Cp437ToUtf8(uint8_t c);
+// RGB of a palette entry of the 64-colour display (0..63).
+uint32_t PaletteRgb(int colour);
+// Writes the shown page as a 640x350 (or 640x200) PNG. False on failure.
+bool WritePng(const std::string& path);

@@ -1,0 +1,5 @@
+#include "stations/timestamp.h"
+TimeStamps stamps;
+void MakeTimeStamp() {}
+void StampOwnRecord() {}
+void RegisterTimeStampVars() {}
