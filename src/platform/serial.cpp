@@ -9,3 +9,9 @@ std::string ReadBytes(int, int) { return {}; }
 void Send(int, std::string_view) {}
 void ModemControl(int, bool, bool) {}
 bool ModemStatus(int) { return false; }
+void UseMemoryPorts(bool) {}
+bool UsingMemoryPorts() { return false; }
+void FeedPort(int, std::string_view) {}
+std::string TakeSent(int) { return {}; }
+void SetPortResponder(int, void (*)(int, std::string_view)) {}
+void ResetPorts() {}

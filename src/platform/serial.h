@@ -22,3 +22,15 @@ std::string ReadBytes(int n, int count);
 void Send(int n, std::string_view text);
 void ModemControl(int n, bool dtr, bool rts);
 bool ModemStatus(int n);  // DSR
+
+// In-memory ports (the headless backend without --realtime): bytes fed in
+// arrive as if received, bytes sent are kept until taken.
+void UseMemoryPorts(bool on);
+bool UsingMemoryPorts();
+void FeedPort(int n, std::string_view bytes);
+std::string TakeSent(int n);
+// Called with every text sent to an in-memory port (the TNC stand-in of
+// --tnc-sim answers through FeedPort).
+void SetPortResponder(int n, void (*responder)(int port, std::string_view sent));
+// Closes every port and forgets every in-memory byte (tests).
+void ResetPorts();

@@ -1,0 +1,51 @@
+// A backend for unit tests: a virtual clock that Sleep and Idle advance, keys
+// queued ahead, tones and presents counted. Install it with the fixture's
+// SetUp and remove it with SetBackend(nullptr).
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/keyboard.h"
+
+struct TestBackend : Backend {
+  // 2026-03-10 12:00:00 local, as "local epoch" seconds.
+  double now = 1773144000.0;
+  std::vector<std::string> keysAhead;  // given to the keyboard when TRAQ waits
+  std::vector<std::pair<double, double>> tones;
+  int presents = 0;
+  int loopTicks = 0;
+
+  void LoopTick() override { ++loopTicks; }
+  void Idle(double maxSeconds) override { now += maxSeconds; }
+  void WaitForKey(double maxSeconds) override {
+    if (!keysAhead.empty()) {
+      PushKey(keysAhead.front());
+      keysAhead.erase(keysAhead.begin());
+    } else {
+      now += maxSeconds > 0 ? maxSeconds : 1.0;
+    }
+  }
+  double Now() override { return now; }
+  void Sleep(double seconds) override {
+    if (seconds > 0) now += seconds;
+  }
+  void Present() override { ++presents; }
+  void PlayTone(double f, double t) override { tones.emplace_back(f, t); }
+  bool Headless() const override { return true; }
+  // Sets the virtual clock to a local date and time.
+  void SetLocal(int year, int month, int day, int hour, int minute, double second);
+};
+
+inline void TestBackend::SetLocal(int year, int month, int day, int hour, int minute,
+                                  double second) {
+  // Days from civil (proleptic Gregorian), then seconds.
+  int y = year - (month <= 2);
+  int era = (y >= 0 ? y : y - 399) / 400;
+  unsigned yoe = static_cast<unsigned>(y - era * 400);
+  unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  double days = era * 146097.0 + doe - 719468.0;
+  now = days * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
+}
