@@ -8,6 +8,8 @@
 #include "decode/packet.h"
 #include "link/ports.h"
 #include "link/transmit_set.h"
+#include "maps/view.h"
+#include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 
@@ -25,4 +27,6 @@ void RegisterAllVars() {
   RegisterLinkVars();
   RegisterTransmitSetVars();
   RegisterDecodeVars();
+  RegisterViewVars();
+  RegisterNmeaVars();
 }

@@ -21,9 +21,6 @@ void RegisterSettingsVars() {
   RegisterVar("tncBaud", &cfg.tncBaud);
   RegisterVar("port2Dev600", &cfg.port2Dev600);
   RegisterVar("alias", &cfg.alias);
-  RegisterVar("viewLat", &cfg.viewLat);
-  RegisterVar("viewLon", &cfg.viewLon);
-  RegisterVar("viewRange", &cfg.viewRange);
   RegisterVar("maxPeriod", &cfg.maxPeriod);
   RegisterVar("unprotoVia", &cfg.unprotoVia);
   RegisterVar("hfBand", &cfg.hfBand);

@@ -8,10 +8,6 @@
 
 #include "platform/record.h"
 
-struct SavedView {
-  float lat = 0, lon = 0, range = 0;
-};
-
 struct Settings {
   // Start-up switch and file name.
   std::string configFileName = "\\CFIG73.QZV";
@@ -26,10 +22,6 @@ struct Settings {
   std::string tncBaud;              // "9600"
   bool port2Dev600 = false;
   std::string alias = "RELAY";
-
-  // View (line 7, 42-45).
-  float viewLat = 0, viewLon = 0, viewRange = 8192;
-  SavedView savedViews[4];          // keys 3, 5, 7, 9
 
   float maxPeriod = 1200;           // "Maximum time period between packets"
   std::string unprotoVia = " VIA RELAY";

@@ -16,7 +16,8 @@ struct Backend {
   // TRAQ waits for the operator: return once a key is buffered or after at
   // most maxSeconds (headless: take script commands meanwhile).
   virtual void WaitForKey(double maxSeconds) = 0;
-  // Wall-clock seconds since the epoch in local time (virtual when headless).
+  // Local wall-clock time as seconds since the epoch, counted so that
+  // gmtime() of it gives the local date and time (virtual when headless).
   virtual double Now() = 0;
   virtual void Sleep(double seconds) = 0;
   // The shown page changed.

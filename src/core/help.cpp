@@ -1,0 +1,4 @@
+#include "core/help.h"
+
+void FillCommandList() {}
+void ShowHelpFile(const std::string&, int) {}

@@ -1,0 +1,3 @@
+#include "decode/dx.h"
+
+void SortDxSpots() {}

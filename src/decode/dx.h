@@ -1,0 +1,4 @@
+// DX-cluster spots.
+#pragma once
+
+void SortDxSpots();

@@ -1,0 +1,5 @@
+#include "df/df_unit.h"
+
+DfState df;
+
+void ReadDfUnit(Record&, double, int) {}

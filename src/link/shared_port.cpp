@@ -1,0 +1,6 @@
+#include "link/shared_port.h"
+
+SharedPortState sharedPort;
+
+void GpsPortReader() {}
+void SharedPortSwitch() {}

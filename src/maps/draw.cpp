@@ -1,0 +1,6 @@
+#include "maps/draw.h"
+
+MapDrawState mapDraw;
+
+void DrawMap() {}
+void RedrawMap() {}

@@ -1,0 +1,3 @@
+#include "maps/maplist.h"
+
+void LoadMapList(bool) {}

@@ -1,0 +1,5 @@
+// Map lists and map files.
+#pragma once
+
+// viewConfigured: the configuration gave a view centre.
+void LoadMapList(bool viewConfigured);

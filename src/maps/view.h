@@ -1,0 +1,27 @@
+// Map view, projection and cursor.
+#pragma once
+
+struct SavedView {
+  float lat = 0, lon = 0, range = 0;
+};
+
+struct MapView {
+  float viewLat = 0, viewLon = 0;   // view centre, degrees (west positive)
+  float range = 8192;               // view range
+  SavedView savedViews[4];          // keys 3, 5, 7, 9
+  SavedView homeView;               // the End key's view
+  float cursorLat = 0, cursorLon = 0;
+  bool readoutPending = false;      // cursor readout to refresh (key step)
+};
+extern MapView view;
+
+void ResetView();
+void RegisterViewVars();
+void RememberHomeView();
+void GoHome();
+void PlotCur();
+void ReadMouse();
+void MoveCursor(int dx, int dy);
+void RecallView(int digit);
+float Xval(float lon);
+float Yval(float lat);

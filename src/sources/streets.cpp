@@ -1,0 +1,3 @@
+#include "sources/streets.h"
+
+void StreetsExport() {}

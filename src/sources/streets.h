@@ -1,0 +1,4 @@
+// NMEA output and street-map export.
+#pragma once
+
+void StreetsExport();

@@ -1,0 +1,4 @@
+#include "stations/commands.h"
+
+void ShowStation(int) {}
+void AutoTrack(int) {}

@@ -1,0 +1,3 @@
+#include "symbols/plot.h"
+
+void DrwUnit(int, int) {}

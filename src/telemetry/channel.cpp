@@ -1,0 +1,7 @@
+#include "telemetry/channel.h"
+
+#include "core/loop.h"
+#include "platform/clock.h"
+
+void CountChannelLine() {}
+void ChannelLoad() { loop.lastChannelLoadTime = Seconds(); }

@@ -1,0 +1,7 @@
+// Channel-load meter.
+#pragma once
+
+// One monitor line heard (counted for the meter).
+void CountChannelLine();
+// Updates the meter; sets loop.lastChannelLoadTime.
+void ChannelLoad();

@@ -1,0 +1,3 @@
+#include "transmit/objects.h"
+
+void ObjSend(int, char) {}

@@ -1,0 +1,3 @@
+#include "transmit/own_report.h"
+
+void OwnPosit() {}

@@ -1,0 +1,4 @@
+// Own position report and beacon timing.
+#pragma once
+
+void OwnPosit();

@@ -1,0 +1,3 @@
+#include "weather/wx_station.h"
+
+void ReadWxStation(Record&) {}
