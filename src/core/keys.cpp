@@ -1,20 +1,446 @@
+// The key step: one keyboard poll per main-loop pass, the single-key and
+// extended-key tables, and the notices shown after every key.
 #include "core/keys.h"
 
+#include <cmath>
+
+#include "core/config.h"
+#include "core/help.h"
 #include "core/loop.h"
+#include "core/menus.h"
+#include "core/settings.h"
+#include "core/setup_menus.h"
+#include "core/status.h"
+#include "core/vars.h"
+#include "decode/dx.h"
+#include "decode/packet.h"
+#include "df/df_unit.h"
+#include "link/paths.h"
+#include "link/transmit_set.h"
+#include "maps/draw.h"
+#include "maps/view.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
+#include "platform/text.h"
+#include "stations/commands.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "symbols/plot.h"
+#include "telemetry/channel.h"
+#include "transmit/messages.h"
+#include "weather/wx_station.h"
 
-// Placeholder until the key table is built: only Q reaches its routine.
-void KeyStep() {
-  std::string key = loop.pendingKey.empty() ? ReadKey() : loop.pendingKey;
-  loop.pendingKey.clear();
-  if (key.empty()) return;
-  if (key == "q" || key == "Q") QuitDialog();
+KeyState keys;
+
+namespace {
+
+constexpr char kEnter = 13;
+constexpr char kTab = 9;
+constexpr char kEsc = 27;
+constexpr char kCtrlN = 14;
+
+// Extended keys by scan code. Ctrl-PgDn (118) arrives upper-cased as "V".
+enum : unsigned char {
+  kScanAltE = 18, kScanAltT = 20, kScanAltA = 30, kScanAltS = 31, kScanAltF = 33,
+  kScanAltB = 48, kScanF1 = 59, kScanF3 = 61, kScanF4 = 62, kScanF5 = 63, kScanF6 = 64,
+  kScanF7 = 65, kScanF8 = 66, kScanF9 = 67, kScanHome = 71, kScanUp = 72, kScanPgUp = 73,
+  kScanLeft = 75, kScanRight = 77, kScanEnd = 79, kScanDown = 80, kScanPgDn = 81,
+  kScanIns = 82, kScanCtrlPgDnUpper = 'V', kScanCtrlPgUp = 132,
+};
+
+void PrintAt(int row, int col, std::string_view text) {
+  Locate(row, col);
+  Print(text);
 }
-std::string MenuPrompt(std::string_view) { return {}; }
-void ShowNotice(std::string_view, int) {}
-void ShowPrompt(std::string_view, int) {}
-void ClearInputArea() {}
-void ResumedNotice() {}
-void FrameRow(int, int) {}
-void RegisterKeyVars() {}
+
+// Pixels per degree for the cursor keys; the map drawing keeps it, and
+// before the first drawing it follows from the range.
+float CursorStep() {
+  if (view.cursorStep > 0) return view.cursorStep;
+  float range = view.range > 0 ? view.range : 8192;
+  return 10000 / range * loop.vscale;
+}
+
+void ShowMapPage() {
+  keys.showAllSymbols = true;
+  keys.symbolSelection.clear();
+  mapDraw.bordersMode = false;
+  mapDraw.hierarchy = false;
+  df.plotOn = false;
+  plot.phgPlot = 0;
+  if (mapDraw.mapPageValid && loop.twoPages == 1 && loop.shownPage == 0) {
+    SetPages(1, 1);
+    loop.shownPage = 1;
+    loop.screenMode = "MAP";
+  } else {
+    RedrawMap();
+  }
+}
+
+void EnterKey() {
+  if (loop.screenMode == "POSITS") PositsHookedMenu();
+  else if (loop.screenMode == "LSL" || loop.screenMode == "LSH" || loop.screenMode == "LSD")
+    LatestHookedMenu();
+  else FindAtCursor();
+}
+
+void GotoKey() {
+  int index = tables.trackedIndex >= 0 ? tables.trackedIndex : 0;
+  tables.currentStation = index;
+  if (loop.screenMode != "MAP") {
+    loop.commandKey = " ";
+    if (view.range > 32) view.range = 32;
+  }
+  ShowStation(index);
+}
+
+void SingleKey(char key) {
+  if (key == '1' || key == '3' || key == '5' || key == '7' || key == '9') RecallView(key - '0');
+  switch (key) {
+    case kEnter: EnterKey(); break;
+    case 'A': AllList(); break;
+    case 'B': BulletinScreen(); break;
+    case 'C': {
+      std::string letter = ControlsMenu();
+      if (letter == "R" || letter == "F") PlotAllStations();
+      else if (letter == "P") ShowPositsList();
+      break;
+    }
+    case 'D':
+      if (tables.hookedIndex > 0) {
+        if (DeletePosit(tables.hookedIndex)) RedrawMap();
+      } else {
+        DigiList();
+      }
+      break;
+    case 'E': EraseOutMsg(); break;
+    case 'F': FileMenu(); break;
+    case 'G': GotoKey(); break;
+    case 'H': HeardList(); break;
+    case '?': HelpsMenu(); break;
+    case 'I': InputsMenu(); break;
+    case 'J': ShowJustMenu(); break;
+    case 'K':
+      if (tables.hookedIndex > 0) {
+        KillObject(tables.hookedIndex);
+        RedrawMap();
+      } else {
+        KillInMsg();
+      }
+      break;
+    case 'L':
+    case '>': LatestList(); break;
+    case 'M': MapMenu(); break;
+    case 'N': NextWxStation(); break;
+    case 'O': OperationsMenu(); break;
+    case 'P': ShowPositsList(); break;
+    case 'Q': QuitDialog(); break;
+    case 'R':
+      ReadMsgs();
+      loop.commandKey.clear();
+      break;
+    case 'S': EnterMsg(); break;
+    case 'T': MailList(); break;
+    case ' ': ShowMapPage(); break;
+    case '#':
+    case '*':
+      keys.showAllSymbols = false;
+      RedrawMap();
+      break;
+    case 'U':
+      loop.screenMode = "VIA";
+      loop.fileName = "UNPROTO.sys";
+      ShowTextFile(0);
+      PathEntry();
+      break;
+    case 'V': ViewScreen(true); break;
+    case 'W': WxMenu(); break;
+    case 'X': XmtMenu(); break;
+    case 'Y':
+      view.tilt3D = !view.tilt3D;
+      RedrawMap();
+      break;
+    case '+': StepObjects(1); break;
+    case '-': StepObjects(-1); break;
+    // Longitudes count positive to the west: "6" (east) subtracts.
+    case '6': view.cursorLon -= 20 / CursorStep(); PlotCur(); break;
+    case '4': view.cursorLon += 20 / CursorStep(); PlotCur(); break;
+    case '8': view.cursorLat += 20 / CursorStep(); PlotCur(); break;
+    case '2': view.cursorLat -= 20 / CursorStep(); PlotCur(); break;
+    case kCtrlN: NetconSwitch(); break;
+    case kTab: SettingsLine(); break;
+    case kEsc:
+      view.cursorLat = view.viewLat;
+      view.cursorLon = view.viewLon;
+      PlotCur();
+      break;
+    default: break;  // a key that belongs to no command does nothing
+  }
+}
+
+bool IsPagingKey(unsigned char scan) {
+  return scan == kScanPgUp || scan == kScanPgDn || scan == kScanCtrlPgUp ||
+         scan == kScanCtrlPgDnUpper || scan == kScanHome;
+}
+
+void PagingKey(unsigned char scan) {
+  if (!PageKeys(static_cast<char>(scan))) return;
+  const std::string& mode = loop.screenMode;
+  if (mode == "LSL") LatestList();
+  else if (mode == "LSD" || mode == "DXmsgs") DigiList();
+  else if (mode == "LSH") HeardList();
+  else if (mode == "POSITS") ShowPositsList();
+  else if (mode == "ALL") AllList();
+  else {
+    view.viewLat = view.cursorLat;
+    view.viewLon = view.cursorLon;
+    RedrawMap();
+  }
+}
+
+// The 25/43-row toggle; without 43 rows it toggles between 25 and 25.
+void RowToggle() {
+  if (loop.bottomRow == loop.screenRows) {
+    loop.bottomRow = 25;
+    loop.rowHeight = 14 * loop.vscale;
+  } else {
+    loop.bottomRow = loop.screenRows;
+    loop.rowHeight = 8 * loop.vscale;
+  }
+  if (loop.screenRows == 43) {
+    ApplyRowLayout();
+    mapDraw.mapPageValid = false;
+  }
+}
+
+void ExtendedKey(unsigned char scan) {
+  if (IsPagingKey(scan)) {
+    PagingKey(scan);
+    return;
+  }
+  switch (scan) {
+    case kScanIns:
+      if (tables.hookedIndex >= 0) {
+        PlotCur();
+        MoveStation();
+      }
+      break;
+    case kScanRight: MoveCursor(5, 0); break;
+    case kScanLeft: MoveCursor(-5, 0); break;
+    case kScanUp: MoveCursor(0, -5); break;
+    case kScanDown: MoveCursor(0, 5); break;
+    case kScanEnd: GoHome(); break;
+    case kScanAltA: DXall(); break;
+    case kScanAltB: EnterBeaconText(); break;
+    case kScanAltE:
+      if (loop.screenMode == "BLTNS") {
+        tables.bulletinCount = 0;
+        BulletinScreen();
+      }
+      break;
+    case kScanAltF:
+      ChooseDxSpotFilter();
+      AllList();
+      break;
+    case kScanAltT: ShowTelemetry(true); break;
+    case kScanAltS: {
+      std::string answer = SetupMenu();
+      loop.lastError = 0;
+      if (answer == "SAVE") {
+        SaveConfig();
+      } else if (answer == "DoPos") {
+        ShowPositsList();
+        StatusBar();
+      }
+      break;
+    }
+    case kScanF1: HelpsMenu(); break;
+    case kScanF3:
+      mapDraw.bordersRange /= 2;
+      ShowAllBorders();
+      break;
+    case kScanF4:
+      mapDraw.bordersRange *= 2;
+      ShowAllBorders();
+      break;
+    case kScanF5: {
+      Record point(kPositLength);
+      NewFadePoint(point);
+      int index = AddPosit(point.Mid(1, 10));
+      StorePosit(index, point);
+      break;
+    }
+    case kScanF6:
+      cfg.qrtMode = !cfg.qrtMode;
+      StatusBar();
+      break;
+    case kScanF7: RowToggle(); break;
+    case kScanF8: loop.lastGpsTime = 0; break;
+    case kScanF9: CentreOnAll(); break;
+    default: break;
+  }
+}
+
+void AfterKeyNotices(const std::string& key) {
+  if (loop.connectedWarning) PrintAt(1, 17, " YOU MAY BE STILL CONNECTED...");
+  if (loop.netconOn != 0)
+    ShowPrompt(" ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***",
+               12);
+  if (loop.screenMode != "MAP") {
+    tables.hookedIndex = -1;
+    mapDraw.bordersMode = false;
+    mapDraw.hierarchy = false;
+    keys.showAllSymbols = true;
+  }
+  if (loop.screenMode == "VIEW") ViewScreen(false);
+  bool keepsHelp = key.size() == 2 && key[0] == '\0' &&
+                   (static_cast<unsigned char>(key[1]) == kScanUp ||
+                    static_cast<unsigned char>(key[1]) == kScanDown ||
+                    static_cast<unsigned char>(key[1]) == kScanF1);
+  if (!keepsHelp) keys.onScreenHelp = 0;
+  if (loop.newBulletinFlag && std::fabs(Seconds() - loop.lastBulletinAlertTime) > 10) {
+    PrintAt(1, 18, " NEW BULLETIN! CK B-PAGE ");
+    Line(132, loop.rowHeight - 1, 132 + 25 * 8, loop.rowHeight - 1, 13);
+    if (!cfg.beepsOff) {
+      Tone(200, 3);
+      Tone(700, 3);
+      Tone(1500, 3);
+    }
+    loop.lastBulletinAlertTime = Seconds();
+  }
+}
+
+}  // namespace
+
+void ResetKeyState() { keys = KeyState{}; }
+
+void FrameRow(int row, int colour) {
+  double rh = loop.rowHeight;
+  Box(0, rh * (row - 1), kScreenWidth - 1, rh * row - 1, colour);
+}
+
+void ShowNotice(std::string_view text, int colour) {
+  PrintAt(1, 60, PadTo(Left(text, 20), 20));
+  Line(404, loop.rowHeight - 1, kScreenWidth - 1, loop.rowHeight - 1, colour);
+}
+
+void ShowPrompt(std::string_view text, int colour) {
+  int row = loop.bottomRow - 1;
+  PrintAt(row, 1, Spaces(80));
+  PrintAt(row, 1, Left(text, 80));
+  FrameRow(row, colour);
+}
+
+void ClearInputArea() {
+  int row = loop.bottomRow - 2;
+  PrintAt(row, 1, Spaces(79));
+  FrameRow(row, 14);
+  Locate(row, 2);
+}
+
+std::string AskLine(std::string_view question) {
+  ClearInputArea();
+  return InputLine(question);
+}
+
+void ResumedNotice() {
+  PrintAt(loop.bottomRow, 1, Spaces(80));
+  FrameRow(loop.bottomRow, 0);
+  ClearInputArea();
+  Print("TRAQ HAS RESUMED PROCESSING... Enter next TRAQ command...");
+}
+
+std::string MenuPrompt(std::string_view text) {
+  int row = loop.bottomRow;
+  PrintAt(row, 1, PadTo(" " + std::string(text) + " ? _", 80));
+  FrameRow(row, 14);
+  std::string key = WaitKey(20);
+  PrintAt(row, 1, Spaces(80));
+  FrameRow(row, 0);
+  std::string answer = key == std::string(1, kEnter) ? std::string() : Upper(key);
+  loop.commandKey = answer;
+  return answer;
+}
+
+void KeyStep() {
+  if (loop.keyText.empty()) loop.keyText = ReadKey();
+  if (!loop.pendingKey.empty()) {
+    // The key kept by the map drawing goes first; one read meanwhile is lost.
+    loop.keyText = loop.pendingKey;
+    loop.pendingKey.clear();
+  }
+  if (view.readoutPending && std::fabs(Seconds() - loop.lastKeyTime) > 0.1) PlotCur();
+  if (loop.keyText.empty()) return;
+  std::string key = loop.keyText;
+  HandleKey(key);
+}
+
+void HandleKey(const std::string& key) {
+  loop.keyText = Upper(key);
+  loop.commandKey = loop.keyText;
+  std::string handled = loop.keyText;
+  if (handled.size() == 1) SingleKey(handled[0]);
+  else if (handled.size() == 2) ExtendedKey(static_cast<unsigned char>(handled[1]));
+  // Every key is done with here: a key text left over would run again at
+  // the next pass, and a menu answer left in commandKey ("X") would force
+  // the next transmit set.
+  loop.keyText.clear();
+  loop.commandKey.clear();
+  loop.lastKeyTime = Seconds();
+  AfterKeyNotices(handled);
+}
+
+void NetconSwitch() {
+  if (loop.netconOn != 0) {
+    loop.netconOn = 0;
+    ShowPrompt("", 0);
+    return;
+  }
+  loop.netconOn = 1;
+  double period = Val(AskLine("Enter cycle period"));
+  loop.netconPeriod = std::isfinite(period) ? static_cast<float>(period) : 0;
+}
+
+void BulletinScreen() {
+  // Spacing lines between bulletins of different senders, unless they did
+  // not fit last time; 43 rows always have room.
+  if (loop.bottomRow == 43 || !(keys.bulletinSpacingLines + tables.bulletinCount > 22)) {
+    keys.bulletinSpacing = true;
+    keys.bulletinSpacingLines = 0;
+  } else {
+    keys.bulletinSpacing = false;
+  }
+  PrintAt(1, 18, Spaces(25));
+  ClearScreen();
+  loop.screenMode = "BLTNS";
+  double rh = loop.rowHeight;
+  FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, 5);
+  FilledBox(5, 5, kScreenWidth - 6, 2.3 * rh - 5, 2);
+  int fg = screen.fg, bg = screen.bg;
+  Colour(15, 2);
+  PrintAt(2, 3, " BULLETINS OF GENERAL INTEREST  ");
+  PrintAt(2, 52, " alt-E to ERASE Bltns ");
+  Colour(fg, bg);
+  Locate(4, 1);
+  int count = tables.bulletinCount;
+  if (count > static_cast<int>(tables.bulletinTable.size()) - 1)
+    count = static_cast<int>(tables.bulletinTable.size()) - 1;
+  for (int i = 1; i <= count; ++i) {
+    const Record& bulletin = tables.bulletinTable[i];
+    if (keys.bulletinSpacing && bulletin.Mid(1, 4) != tables.bulletinTable[i - 1].Mid(1, 4)) {
+      PrintLine("");
+      ++keys.bulletinSpacingLines;
+    }
+    PrintLine(RTrim(bulletin.Mid(1, 80)));
+  }
+  loop.newBulletinFlag = false;
+}
+
+void RegisterKeyVars() {
+  RegisterVar("onScreenHelp", &keys.onScreenHelp);
+  RegisterVar("showAllSymbols", &keys.showAllSymbols);
+  RegisterVar("symbolSelection", &keys.symbolSelection);
+  RegisterVar("bulletinSpacingLines", &keys.bulletinSpacingLines);
+  RegisterVar("bulletinSpacing", &keys.bulletinSpacing);
+}

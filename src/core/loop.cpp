@@ -1,14 +1,712 @@
+// Start-up, the main loop, the periodic step, the hourly tick and quitting.
+//
+// Everything happens by polling in one thread: each pass of the main loop
+// looks at the clock, the TNC port, the mouse, the keyboard and the second
+// port in a fixed order. A pass that finds nothing to do lets the backend
+// sleep until the next timer is due, so an idle station costs no CPU.
 #include "core/loop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/config.h"
+#include "core/keys.h"
+#include "core/options.h"
+#include "core/recover.h"
+#include "core/settings.h"
+#include "core/status.h"
+#include "core/vars.h"
+#include "decode/dx.h"
+#include "decode/packet.h"
+#include "df/df_unit.h"
+#include "link/ports.h"
+#include "link/shared_port.h"
+#include "link/tnc.h"
+#include "link/transmit_set.h"
+#include "maps/draw.h"
+#include "maps/maplist.h"
+#include "maps/view.h"
+#include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/fault.h"
+#include "platform/files.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+#include "sources/nmea.h"
+#include "sources/streets.h"
+#include "stations/backup.h"
+#include "stations/commands.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "telemetry/channel.h"
+#include "transmit/messages.h"
+#include "transmit/objects.h"
+#include "weather/wx_station.h"
+
 LoopState loop;
-void ResetLoopState() { loop = LoopState{}; }
-void RegisterLoopVars() {}
-void StartUp() {}
-void MainLoop() { throw ProgramExit{0}; }
-bool MainLoopPass() { return false; }
-void PeriodicTasks() {}
-void DeviceService() {}
-void HourlyTick() {}
-void QuitDialog() { throw ProgramExit{0}; }
-double Rnd() { return 0; }
-void Randomize(double) {}
+LoopHooks loopHooks{DoRcvPkt, StorePosit, nullptr};
+
+namespace {
+
+constexpr int kTncPort = 1;
+constexpr int kSecondPort = 2;
+constexpr double kTickSpacing = 4.5;  // the periodic step runs 4.5 to 5.5 s apart
+
+void Trace(std::string_view step) {
+  if (loopHooks.trace) loopHooks.trace(step);
+}
+void TraceIndex(const char* what, int index) {
+  if (loopHooks.trace) loopHooks.trace(std::string(what) + ":" + std::to_string(index));
+}
+
+// A box around text rows first..last in a colour (the frame of a prompt or
+// a notice), over the full width of the screen.
+void FrameRows(int first, int last, int colour) {
+  double h = loop.rowHeight;
+  Box(0, (first - 1) * h, kScreenWidth - 1, last * h - 1, colour);
+}
+
+bool ValidPosit(int index) {
+  return index >= 0 && index < static_cast<int>(tables.positTable.size());
+}
+
+// Seconds since a time of day, counting a wrap through midnight forward.
+double ElapsedWrapped(double since) {
+  double e = Seconds() - since;
+  if (e < 0) e += 86400;
+  return e;
+}
+
+// The loop's own generator (splitmix64): small, fast and reproducible, so
+// that a test with a virtual clock sees the same draws every run.
+uint64_t gRandomState = 0x9E3779B97F4A7C15ull;
+
+uint64_t NextRandom() {
+  uint64_t z = (gRandomState += 0x9E3779B97F4A7C15ull);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+  return z ^ (z >> 31);
+}
+
+// Slot of the quarter-minute from the seconds digits of the time text,
+// compared as text.
+int MinuteSlot() {
+  std::string sec = Mid(TimeText(), 7, 2);
+  if (sec >= "15" && sec <= "29") return 1;
+  if (sec >= "30" && sec <= "44") return 2;
+  if (sec >= "45" && sec <= "59") return 3;
+  return 0;
+}
+
+void MeteorBurst() {
+  Locate(2, 54);
+  Print(" TRANSMITTING MSCATTER");
+  Box(424, loop.rowHeight, 622, 2 * loop.rowHeight, 14);
+  if (!cfg.beepsOff) Beep();
+  std::string text;
+  if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(26));
+  if (PendingMessageCount() == 1) {
+    std::string line = Mid(PendingMessageLine(), 14);
+    text = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
+  }
+  double repeats = 8 + loop.mscatterDuty / 8.0;
+  for (int count = 1; count <= repeats; ++count) Send(kTncPort, text + "\r");
+  Trace("burst");
+}
+
+void StoreHeldFix() {
+  int index = tables.pendingStation;
+  if (index >= 0) {
+    TraceIndex("store:held", index);
+    loopHooks.store(index, nmea.pendingFix);
+  }
+  tables.pendingStation = -1;
+  nmea.pendingTime = 0;
+  nmea.fixTaken = false;
+  if (ValidPosit(index)) ListLine(tables.positTable[index], " Pos");
+}
+
+// The decoder's leftovers go to the store in a fixed order: a displaced fix,
+// a held fix completed by its VTG sentence, then the decoded record.
+void StoreDecoded(int station) {
+  if (nmea.displacedStation >= 0) {
+    TraceIndex("store:displaced", nmea.displacedStation);
+    loopHooks.store(nmea.displacedStation, nmea.displacedFix);
+    nmea.displacedStation = -1;
+  }
+  if (nmea.vtgArrived) {
+    if (tables.pendingStation >= 0) {
+      TraceIndex("store:pending", tables.pendingStation);
+      loopHooks.store(tables.pendingStation, nmea.pendingFix);
+    }
+    tables.pendingStation = -1;
+    nmea.pendingTime = 0;
+    nmea.fixTaken = false;
+  }
+  if (station >= 0 && nmea.storeNow) {
+    TraceIndex("store:record", station);
+    loopHooks.store(station, decode.record);
+  }
+}
+
+// A complete line waits in the TNC line buffer.
+bool BufferedTncLine() { return link.tncBuffer.find('\r') != std::string::npos; }
+
+}  // namespace
+
+void ResetLoopHooks() {
+  loopHooks.decode = DoRcvPkt;
+  loopHooks.store = StorePosit;
+  loopHooks.trace = nullptr;
+}
+
+void ResetLoopState() {
+  loop = LoopState{};
+  ResetLoopHooks();
+}
+
+double Rnd() { return static_cast<double>(NextRandom() >> 11) * (1.0 / 9007199254740992.0); }
+
+void Randomize(double seed) {
+  uint64_t bits;
+  std::memcpy(&bits, &seed, sizeof bits);
+  gRandomState = bits ^ 0x2545F4914F6CDD1Dull;
+}
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+// Display selection. A refused mode is fault 5; until start-up step 4 the
+// recovery handler only notes it, and each refusal is handled right here.
+void SelectDisplay() {
+  startupModeFaults = true;
+  auto refused = [](auto&& attempt, auto&& accepted) {
+    loop.lastError = 0;
+    attempt();
+    return loop.lastError == kFaultUnavailable || !accepted();
+  };
+  if (refused([] { SetMode(ScreenMode::Main); }, [] { return screen.mode == ScreenMode::Main; }))
+    loop.displayKind = "EGA";
+  else
+    SetPalette(6, 6);
+  if (loop.displayKind == "EGA" &&
+      refused([] { SetMode(ScreenMode::Reduced); }, [] { return screen.mode == ScreenMode::Reduced; }))
+    loop.displayKind = "CGA";
+  if (loop.displayKind == "CGA") {
+    loop.centreY = 100;
+    loop.vscale = 0.5714286f;
+    loop.rowHeight = 14 * loop.vscale;
+    if (refused([] { SetMode(ScreenMode::Reduced); },
+                [] { return screen.mode == ScreenMode::Reduced; })) {
+      loop.monoFallback = true;
+      SetMode(ScreenMode::Mono);
+    }
+  } else {
+    loop.screenRows = 43;
+    if (refused([] { SetRows(43); }, [] { return screen.textRows == 43; })) loop.screenRows = 25;
+    SetRows(25);
+    SetPalette(6, 6);
+    loop.twoPages = 1;
+    if (refused([] { SetPages(0, 1); }, [] { return screen.showPage == 1; })) loop.twoPages = 0;
+    SetPages(0, 0);
+    loop.shownPage = 0;
+  }
+}
+
+void StartUp() {
+  InstallRecoveryHandler();
+
+  // 1. Tables, screen, geometry defaults.
+  ResetTables();
+  ClearScreen();
+  loop.screenMode = "OTHR";
+  loop.bottomRow = 25;
+  loop.screenRows = 25;
+  loop.displayKind = "VGA";
+  loop.centreY = 175;
+  loop.vscale = 1;
+  loop.rowHeight = 14 * loop.vscale;
+
+  // 2.
+  SelectDisplay();
+
+  // 3. The map cursor: a yellow ring captured for exclusive-or puts. The
+  // second put takes the ring off the blank screen again.
+  Circle(4, 3, 4, 14);
+  loop.cursorImage = Capture(0, 0, 8, 6);
+  PutImage(0, 0, loop.cursorImage);
+
+  // 4. From here on every fault gets the general handling.
+  startupModeFaults = false;
+  loop.lastError = 0;
+
+  // 5. Map and symbol defaults; then switches, settings defaults, banner
+  // and command list, which may set view values of their own.
+  ResetView();
+  InitSymbolDefaults();
+  InitSettings(options.startSwitch);
+
+  // 6. The configuration file; the first-run questions when it failed.
+  loop.lastError = 0;
+  ReadConfig();
+  if (loop.lastError != 0) {
+    loop.lastError = 0;
+    FirstRun(loop.versionText);
+    loop.firstRunRan = true;
+  }
+
+  // 7. The map list.
+  LoadMapList(!(view.viewLat == 0 && view.viewLon == 0));
+
+  // 8. /B: reload the backup.
+  bool backupLoaded = false;
+  if (cfg.reloadBackupAtStart) {
+    loop.fileName = loop.backupPath + "BACKUP.BK";
+    backupLoaded = LoadBackup(loop.fileName);
+    mapDraw.mapPageValid = false;
+  }
+
+  // 9. A GPS fills the own position; start on the POSITS list.
+  if (cfg.spmMode || cfg.gpsOn) {
+    if (!tables.positTable.empty()) tables.positTable[0].Put(26, "0000.00N/00000.00");
+    ShowPositsList();
+    mapDraw.mapPageValid = false;
+  } else if (!backupLoaded) {
+    DrawMap();
+  }
+
+  // 10. Ports and TNC.
+  tables.hookedIndex = -1;
+  OpenPorts();
+
+  // 11. Greeting.
+  if (loop.firstRunRan) {
+    int row = loop.bottomRow - 2;
+    Locate(row, 1);
+    Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
+    Locate(row + 1, 1);
+    Print("** Non-US stations should use text editor to center this map on your country **");
+    FrameRows(row, row + 1, 12);
+  } else {
+    SettingsLine();
+  }
+
+  // 12. Forget what the TNC said meanwhile.
+  DrainTnc();
+  loop.fileName = "COMM";
+}
+
+// ---------------------------------------------------------------------------
+// Main loop
+
+double IdleSeconds() {
+  double now = Seconds();
+  double t = loop.nextTickTime + kTickSpacing - now;
+  if (now < loop.nextTickTime - kTickSpacing) t = 0;  // clock ran back: due at once
+  if (view.readoutPending) t = std::min(t, loop.lastKeyTime + 0.1 - now);
+  if (nmea.pendingTime != 0) t = std::min(t, nmea.pendingTime + 2.3 - now);
+  return std::clamp(t, 0.001, 0.5);
+}
+
+void MainLoop() {
+  for (;;) {
+    if (!MainLoopPass()) CurrentBackend().Idle(IdleSeconds());
+  }
+}
+
+bool MainLoopPass() {
+  CurrentBackend().LoopTick();
+  bool busy = false;
+
+  // 1.
+  loop.lastError = 0;
+
+  // 2. Periodic step.
+  if (std::fabs(Seconds() - loop.nextTickTime) > kTickSpacing) {
+    Trace("periodic");
+    PeriodicTasks();
+    busy = true;
+  }
+
+  // 3. A held GPS fix whose VTG sentence never came.
+  if (nmea.pendingTime != 0 && Seconds() - nmea.pendingTime > 2.3) {
+    Trace("heldfix");
+    StoreHeldFix();
+    busy = true;
+  }
+
+  // 4. TNC lines (also those already gathered in the line buffer).
+  if (cfg.tncOn && cfg.firstPortRole == "TNC" &&
+      (BytesWaiting(kTncPort) > 9 || BufferedTncLine())) {
+    Trace("tnc");
+    TncLineLoop();
+    busy = true;
+  }
+
+  // 5. Serial mouse.
+  if (cfg.mouseOn) {
+    int waiting = BytesWaiting(kSecondPort);
+    if (waiting > 2) {
+      Trace("mouse");
+      ReadMouse();
+      if (BytesWaiting(kSecondPort) < waiting) busy = true;
+    }
+  }
+
+  // 6. Keyboard.
+  if (!loop.keyText.empty() || !loop.pendingKey.empty() || KeyWaiting()) busy = true;
+  Trace("key");
+  KeyStep();
+
+  // 7. GPS.
+  if (cfg.gpsOn && !cfg.offGps) {
+    Trace("gps");
+    GpsPortReader();
+  } else {
+    Trace("shared");
+    SharedPortSwitch();
+  }
+
+  // 8. Second-port devices.
+  Trace("device");
+  DeviceService();
+  return busy;
+}
+
+void TncLineLoop() {
+  if (tables.viewBuffer.size() != static_cast<size_t>(kViewLines))
+    tables.viewBuffer.resize(kViewLines);
+  // Lines that arrived together wait in the line buffer after the first
+  // read has emptied the port; they are taken in the same pass.
+  while (BytesWaiting(kTncPort) >= 1 || BufferedTncLine()) {
+    // 1-2.
+    nmea.storeNow = false;
+    nmea.vtgArrived = false;
+    decode.moveFlag = false;
+    decode.lineTag = "Hrd:";
+    int before = BytesWaiting(kTncPort);
+    std::string bufferBefore = link.tncBuffer;
+    std::string line = ReadTncLine();
+    loop.lastTncLineTime = Seconds();
+    // Nothing could be taken: leave the bytes for a later pass rather than
+    // spin here.
+    if (line.empty() && link.tncBuffer == bufferBefore && BytesWaiting(kTncPort) >= before) break;
+    for (;;) {
+      // 3.
+      if (tables.viewSlot < 0 || tables.viewSlot >= kViewLines) tables.viewSlot = 0;
+      tables.viewBuffer[tables.viewSlot] = line;
+      tables.viewSlot = (tables.viewSlot + 1) % kViewLines;
+      CountChannelLine();
+      // 4.
+      decode.remainder.clear();
+      if (loopHooks.trace) loopHooks.trace("line:" + line);
+      loopHooks.decode(line);
+      int station = tables.currentStation;
+      // 5.
+      StoreDecoded(station);
+      // 6. A second line found inside this one is taken next. It is always
+      // shorter, so the chain ends.
+      std::string next;
+      next.swap(decode.remainder);
+      if (next.empty() || next.size() >= line.size()) break;
+      line = std::move(next);
+    }
+  }
+}
+
+void DeviceService() {
+  double elapsed = std::fabs(Seconds() - loop.lastDeviceRead);
+  bool read = false;
+  if (cfg.wxOn || cfg.dfOn != 0) {
+    if (BytesWaiting(kSecondPort) > 1 && elapsed > cfg.devRefresh && !cfg.offGps) {
+      loop.lastDeviceRead = Seconds();
+      if (!tables.positTable.empty()) {
+        Record own = tables.positTable[0];
+        if (cfg.wxOn) {
+          Trace("wx");
+          ReadWxStation(own);
+        } else {
+          Trace("df:2");
+          ReadDfUnit(own, elapsed, kSecondPort);
+        }
+        loopHooks.store(0, own);
+      }
+      read = true;
+    }
+  }
+  // The DF unit on the TNC port signals a bearing by pulling DSR low.
+  if (!read && cfg.dfspMode && !ModemStatus(kTncPort)) {
+    Wait(4);
+    if (!tables.positTable.empty()) {
+      Record own = tables.positTable[0];
+      Trace("df:1");
+      ReadDfUnit(own, elapsed, kTncPort);
+      loopHooks.store(0, own);
+    }
+  }
+  if (cfg.streetsOut && std::fabs(Seconds() - loop.lastGpsTime) > cfg.devRefresh) {
+    Trace("streets");
+    StreetsExport();
+    loop.lastGpsTime = Seconds();
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Periodic step
+
+void PeriodicTasks() {
+  // 1.
+  loop.nextTickTime = Seconds() + Rnd();
+  MakeTimeStamp();
+  Randomize(Seconds());
+
+  // 2. TNC quiet.
+  if (Seconds() - loop.lastTncLineTime > 9) {
+    nmea.fixTaken = false;
+    if (cfg.dxMode) SortDxSpots();
+  }
+
+  // 3. Shared data file of a network master.
+  if (std::fabs(Seconds() - loop.lastNetDataTime) > loop.backupInterval && !loop.backupPath.empty()) {
+    loop.lastNetDataTime = Seconds();
+    loop.fileName = loop.backupPath + "TRAQ.DAT";
+    if (cfg.masterSlave == 1) {
+      Trace("netdata");
+      WriteStationData(loop.fileName);
+    }
+  }
+
+  // 4. NETCON: each step moves the scan start on by one record.
+  if (loop.netconOn != 0 && Seconds() - loop.lastNetconTime > loop.netconPeriod) {
+    ++loop.netconOn;
+    if (loop.netconOn > tables.positCount) loop.netconOn = 1;
+    int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
+    for (int i = std::max(loop.netconOn, 0); i <= last; ++i) {
+      if (tables.positTable[i].At(18) == '*') {
+        TraceIndex("netcon", i);
+        loop.commandKey = "X";
+        ObjSend(i, '+');
+        loop.commandKey.clear();
+        break;
+      }
+    }
+    loop.lastNetconTime = Seconds();
+  }
+
+  // 5. New hour.
+  if (static_cast<int>(Val(Mid(stamps.timeStamp, 3, 2))) != CurrentSlotHour()) {
+    Trace("hourly");
+    HourlyTick();
+  }
+
+  // 6. Alarm.
+  if (loop.alarmRaised) {
+    Trace("alarm");
+    if (!cfg.beepsOff) {
+      for (int i = 0; i < 8; ++i) {
+        Tone(2000, 1);
+        Wait(0.1);
+      }
+    }
+    if (!loop.alarmShown) {
+      loop.alarmShown = true;
+      if (tables.alarmIndex >= 0) ShowStation(tables.alarmIndex);
+    }
+  }
+
+  // 7. Screen saver.
+  if (loop.screenSaverOn && std::fabs(Seconds() - loop.lastKeyTime) > 300) {
+    Trace("saver");
+    ClearScreen();
+    Locate(1, 1);
+    Print("ScrnSaved...");
+  }
+
+  // 8. Timed transmissions, then the timer area.
+  Trace("transmit");
+  TransmitSet();
+  TimerArea();
+
+  // 9.
+  loop.bandFactor = cfg.hfBand ? 2 : 1;
+
+  // 10. A TNC command left for later.
+  if (!loop.pendingTncCommand.empty() &&
+      std::fabs(Seconds() - loop.pendingTncCommandTime) > 30) {
+    Trace("tnccmd");
+    Send(kTncPort, loop.pendingTncCommand + "\r");
+    loop.pendingTncCommand.clear();
+  }
+
+  // 11. Log files on request.
+  if (loop.saveLogsRequest) {
+    Trace("logs");
+    loop.saveLogsRequest = false;
+    loop.pendingTncCommandTime = 0;
+    WriteLogFiles();
+  }
+
+  // 12. Channel-load meter.
+  if (std::fabs(Seconds() - loop.lastChannelLoadTime) > 15) {
+    Trace("chanload");
+    ChannelLoad();
+  }
+
+  // 13. Fading comes back on by itself after a long time.
+  if (std::fabs(Seconds() - loop.fadeOffTime) > 9999) loop.fadeOn = true;
+
+  // 14. Space mode: hearing the space station restarts the beacon decay.
+  double now = Seconds();
+  if (loop.spaceMode && !loop.spaceSuccess && std::fabs(now - loop.spaceHeardTime) < 9 &&
+      now > 10) {
+    Trace("space");
+    loop.spaceHeardTime = 0;
+    xmt.beaconInterval = 4;
+    xmt.nextBeaconTime = now + Rnd() * 15;
+  } else if (now > 600 && std::fabs(now - loop.spaceSuccessTime) > 600) {
+    loop.spaceSuccess = false;
+  }
+
+  // 15. Meteor scatter. Sectors 1-3 own the quarter-minutes from second 15
+  // on; sector 4 (NW) takes the remaining quarter, seconds 00-14.
+  if (loop.mscatterMode && cfg.autoXmt) {
+    int slot = MinuteSlot();
+    double divisor = loop.mscatterDuty + 1 > 0 ? 100.0 / (loop.mscatterDuty + 1) : 3;
+    if (divisor > 3) divisor = 3;
+    if (slot == loop.mscatterSector % 4 && IntPart(Rnd() * divisor) == 0) MeteorBurst();
+    loop.mscatterLastSlot = slot;
+  }
+}
+
+void HourlyTick() {
+  // 1.
+  AdvanceHourSlot(static_cast<int>(Val(Mid(stamps.timeStamp, 3, 2))));
+
+  // 2. A DF beam heading lapses after three hours (counted across midnight).
+  if (df.beamActive && ElapsedWrapped(df.beamTime) > 10800) {
+    if (!tables.positTable.empty())
+      tables.positTable[0].PutField(45, 36, "Beam heading canceled after 3 hours");
+    df.beamActive = false;
+  }
+
+  // 3. Time mark in the traffic list; two marks in a row share one record.
+  if (static_cast<int>(tables.trafficTable.size()) < kTrafficRecords) return;
+  if (tables.trafficSlot < 0 || tables.trafficSlot > 23) tables.trafficSlot = 0;
+  if (tables.trafficSlot > 0) {
+    int before = tables.trafficSlot == 1 ? 23 : tables.trafficSlot - 1;
+    bool twoMarks = tables.trafficTable[tables.trafficSlot].At(6) == '*' &&
+                    tables.trafficTable[before].At(6) == '*';
+    if (!twoMarks && ++tables.trafficSlot > 23) tables.trafficSlot = 1;
+  } else {
+    tables.trafficSlot = 1;
+  }
+  tables.trafficTable[tables.trafficSlot].Assign("TIME * TICK:" + DateText() + " " + TimeText());
+}
+
+// ---------------------------------------------------------------------------
+// Quit
+
+void QuitDialog() {
+  // 1. The operator's TNC settings to put back.
+  loop.fileName = "SYSTEM\\RESTORE.TNC";
+  bool restoreFile = OpenFile(kRestoreTncFile, loop.fileName, FileMode::Read);
+
+  // 2. The notice. A missing restore file is reported after the screen is
+  // cleared, so that the operator actually sees it.
+  ClearScreen();
+  Locate(1, 1);
+  PrintLine(" All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD");
+  PrintLine(" command.  To also save a Track History and Beacon log, you must give a name");
+  PrintLine(" other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG");
+  PrintLine(" and HST files are saved.   Default filenames include  date/time as follows:");
+  PrintLine("");
+  PrintLine("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST");
+  if (!restoreFile) {
+    Locate(loop.bottomRow - 4, 2);
+    Print("File " + loop.fileName + " not found!...");
+  }
+  // 0.4 of 25 or 43 rows is never a tie, so nearest rounding is exact.
+  int row = static_cast<int>(RoundInt(0.4 * loop.bottomRow));
+  Locate(row, 1);
+  Print(" Hit RETURN to go back to program.  Hit Q to quit..");
+  FrameRows(row, row, 14);
+
+  // 3. Anything but Q goes back to the loop.
+  std::string key = WaitKey();
+  if (Upper(key) != "Q") {
+    if (restoreFile) Close(kRestoreTncFile);
+    ResumedNotice();
+    return;
+  }
+
+  // 4. Put the TNC back as the operator had it.
+  Locate(row, 1);
+  Print(Spaces(kTextCols));
+  RestoreTnc();
+
+  // 5. Ports 3 and 4 are reached by their own device names here, so no
+  // serial driver address was changed at opening and none is set back.
+  Close(kRestoreTncFile);
+
+  // 6. Save everything and end.
+  loop.fileName = "BACKUP.BK";
+  SaveBackup(loop.fileName);
+  throw ProgramExit{0};
+}
+
+// ---------------------------------------------------------------------------
+// Named state for the headless script
+
+void RegisterLoopVars() {
+  RegisterVar("versionText", &loop.versionText);
+  RegisterVar("displayKind", &loop.displayKind);
+  RegisterVar("screenRows", &loop.screenRows);
+  RegisterVar("bottomRow", &loop.bottomRow);
+  RegisterVar("twoPages", &loop.twoPages);
+  RegisterVar("shownPage", &loop.shownPage);
+  RegisterVar("monoFallback", &loop.monoFallback);
+  RegisterVar("centreY", &loop.centreY);
+  RegisterVar("vscale", &loop.vscale);
+  RegisterVar("rowHeight", &loop.rowHeight);
+  RegisterVar("nextTickTime", &loop.nextTickTime);
+  RegisterVar("lastError", &loop.lastError);
+  RegisterVar("errorCount", &loop.errorCount);
+  RegisterVar("fileName", &loop.fileName);
+  RegisterVar("commandKey", &loop.commandKey);
+  RegisterVar("screenMode", &loop.screenMode);
+  RegisterVar("pendingKey", &loop.pendingKey);
+  RegisterVar("lastKeyTime", &loop.lastKeyTime);
+  RegisterVar("lastTncLineTime", &loop.lastTncLineTime);
+  RegisterVar("netconOn", &loop.netconOn);
+  RegisterVar("netconPeriod", &loop.netconPeriod);
+  RegisterVar("lastNetconTime", &loop.lastNetconTime);
+  RegisterVar("alarmRaised", &loop.alarmRaised);
+  RegisterVar("alarmShown", &loop.alarmShown);
+  RegisterVar("screenSaverOn", &loop.screenSaverOn);
+  RegisterVar("pendingTncCommand", &loop.pendingTncCommand);
+  RegisterVar("pendingTncCommandTime", &loop.pendingTncCommandTime);
+  RegisterVar("saveLogsRequest", &loop.saveLogsRequest);
+  RegisterVar("lastChannelLoadTime", &loop.lastChannelLoadTime);
+  RegisterVar("fadeOn", &loop.fadeOn);
+  RegisterVar("fadeOffTime", &loop.fadeOffTime);
+  RegisterVar("connectedWarning", &loop.connectedWarning);
+  RegisterVar("newBulletinFlag", &loop.newBulletinFlag);
+  RegisterVar("lastBulletinAlertTime", &loop.lastBulletinAlertTime);
+  RegisterVar("backupPath", &loop.backupPath);
+  RegisterVar("backupInterval", &loop.backupInterval);
+  RegisterVar("lastNetDataTime", &loop.lastNetDataTime);
+  RegisterVar("spaceMode", &loop.spaceMode);
+  RegisterVar("spaceSuccess", &loop.spaceSuccess);
+  RegisterVar("spaceSuccessTime", &loop.spaceSuccessTime);
+  RegisterVar("spaceHeardTime", &loop.spaceHeardTime);
+  RegisterVar("mscatterMode", &loop.mscatterMode);
+  RegisterVar("mscatterDuty", &loop.mscatterDuty);
+  RegisterVar("mscatterSector", &loop.mscatterSector);
+  RegisterVar("lastGpsTime", &loop.lastGpsTime);
+  RegisterVar("bandFactor", &loop.bandFactor);
+}

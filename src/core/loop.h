@@ -2,7 +2,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "platform/record.h"
 #include "platform/screen.h"
 
 struct LoopState {
@@ -49,7 +51,8 @@ struct LoopState {
   int mscatterLastSlot = -1;
   bool firstRunRan = false;         // the first-run questions ran at start-up
   double lastDeviceRead = 0;
-  double lastGpsTime = 0;
+  double lastGpsTime = 0;           // last GPS reading cycle or HSP return
+  float bandFactor = 1;             // 2 on HF, 1 on VHF (set by the periodic step)
   ScreenImage cursorImage;          // the map cursor, put by exclusive-or
 
   // Diagnostic state for the fault dump.
@@ -62,17 +65,41 @@ extern LoopState loop;
 void ResetLoopState();
 void RegisterLoopVars();
 
-// Runs once; returns when the program is to end (it never does otherwise:
-// MainLoop throws ProgramExit from the quit sequence or a fatal fault).
+// File number of "SYSTEM\RESTORE.TNC": opened by the quit sequence, read
+// by RestoreTnc, closed by the quit sequence.
+constexpr int kRestoreTncFile = 3;
+
+// Runs the start-up sequence once and returns; the caller then enters
+// MainLoop, which never returns (the program ends by ProgramExit from the
+// quit sequence or a fatal fault).
 void StartUp();
+// Start-up step 2: picks the display mode, rows and pages the display offers
+// and sets displayKind, the geometry, screenRows, twoPages, monoFallback.
+void SelectDisplay();
 [[noreturn]] void MainLoop();
-// One pass of the main loop; true when the pass found something to do.
+// One pass of the main loop; true when the pass found something to do (a
+// key, TNC lines, the periodic step, a held fix, the mouse).
 bool MainLoopPass();
+// The TNC line loop of the main loop (runs while bytes wait on the TNC port).
+void TncLineLoop();
 void PeriodicTasks();
 void DeviceService();
 void HourlyTick();
 void QuitDialog();
+// How long the loop may sleep after a pass that found nothing to do: until
+// the next periodic step (or cursor readout), within [0.001, 0.5] s.
+double IdleSeconds();
 
 // A pseudo-random number in [0, 1) from the loop's generator.
 double Rnd();
 void Randomize(double seed);
+
+// Seams: the loop reaches the decoder and the store through these (tests
+// put stand-ins there), and reports each step it takes to trace when set.
+struct LoopHooks {
+  void (*decode)(const std::string& line);
+  void (*store)(int index, const Record& record);
+  void (*trace)(std::string_view step);
+};
+extern LoopHooks loopHooks;
+void ResetLoopHooks();

@@ -6,6 +6,20 @@
 // gets the general handling (mode refusals are then handled in place).
 extern bool startupModeFaults;
 
+// A device fault (57) is retried at most this many times in a row before the
+// failed operation is skipped, so that a vanished device cannot hang TRAQ.
+constexpr int kMaxDeviceRetries = 3;
+// Faults 57 further apart than this many seconds start a new run of retries.
+constexpr double kDeviceRetryWindow = 2.0;
+
+struct RecoverState {
+  int deviceRetries = 0;        // retries of fault 57 in the current run
+  double lastDeviceFault = 0;   // Seconds() of the last fault 57
+  int depth = 0;                // > 0 while the handler runs
+};
+extern RecoverState recover;
+void ResetRecover();
+
 // Decides between retrying, skipping and stopping (fatal: the variable dump,
 // then ProgramExit).
 FaultAction RecoverError(int number);

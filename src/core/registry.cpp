@@ -2,7 +2,9 @@
 #include "core/config.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/menus.h"
 #include "core/settings.h"
+#include "core/setup_menus.h"
 #include "core/status.h"
 #include "core/vars.h"
 #include "decode/packet.h"
@@ -22,6 +24,8 @@ void RegisterAllVars() {
   RegisterKeyVars();
   RegisterConfigVars();
   RegisterStatusVars();
+  RegisterSetupVars();
+  RegisterMenuVars();
   RegisterTableVars();
   RegisterTimeStampVars();
   RegisterLinkVars();

@@ -78,6 +78,7 @@ struct Settings {
   bool altNetMode = false, ignoreMode = false, gameMode = false;
   bool pdcMode = false;
   bool ggaOpt = false, timeSync = false, offGps = false, nmeaLogOn = false;
+  bool qrtMode = false;             // F6 "Speed=0 for mobile"
 };
 extern Settings cfg;
 

@@ -1,17 +1,200 @@
 #include "core/status.h"
 
-#include "platform/screen.h"
+#include <cmath>
 
-void TimerArea() {}
-void StatusBar() {}
-void SettingsLine() {}
-void ApplyRowLayout(int) {}
-void ClearScreen() {
-  int draw = screen.drawPage;
-  for (int page = 0; page < 2; ++page) {
-    screen.drawPage = page;
-    ClearPage();
-  }
-  screen.drawPage = draw;
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "decode/packet.h"
+#include "link/transmit_set.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "transmit/messages.h"
+#include "transmit/objects.h"
+#include "transmit/own_report.h"
+
+RowLayout layout;
+
+namespace {
+void PrintAt(int row, int col, std::string_view text) {
+  Locate(row, col);
+  Print(text);
 }
-void RegisterStatusVars() {}
+
+// Number text of a whole count, for the countdown forms.
+std::string CountText(double value) { return NumText(static_cast<float>(value)); }
+}  // namespace
+
+std::string CountdownText(double t) {
+  if (t < 60) return Mid(CountText(t), 2, 2);
+  if (t >= 600) return ">9";
+  return Mid(CountText(std::floor(t / 60)), 2, 1) + "m";
+}
+
+void TimerArea() {
+  double now = Seconds();
+  double rh = loop.rowHeight;
+  int frame = 0;
+  if (cfg.tncOn) {
+    frame = cfg.autoXmt ? 12 : 13;
+    PrintAt(1, 60, std::string(cfg.autoXmt ? " ToGo:" : " OFF! ") + Spaces(15));
+    std::string text = "B" + CountdownText(std::floor(xmt.nextBeaconTime - now));
+    text += " P" + CountdownText(std::floor(report.nextPositTime - now));
+    text += objects.objPending ? " O" + CountdownText(std::floor(objects.nextObjTime - now))
+                               : Spaces(4);
+    text += PendingMessageCount() > 0 && msgs.msgPending
+                ? " M" + CountdownText(std::floor(msgs.nextMsgTime - now))
+                : Spaces(4);
+    PrintAt(1, 66, text);
+    SendPendingQuery();
+  }
+  PrintAt(1, 52, "At " + Mid(stamps.timeStamp, 3, 4) + (cfg.utcClock ? "z" : " "));
+  Box(404, 0, 639, rh, frame);
+  if (cfg.streetsOut) PrintAt(1, 18, Spaces(31));
+  if (tables.trackedIndex >= 0) {
+    PrintAt(1, 23, " AUTO-TRACK MODE IS ON ");
+    Box(180, 0, 354, rh, 14);
+  }
+  if (cfg.timeSync) PrintAt(1, 17, " WAITING FOR NEXT GPS TIME... ");
+
+  // Digipeat check: once per transmission, warn when the own packet was not
+  // heard back through the first digipeater (a GATE path is not expected
+  // to be heard back).
+  if (now - xmt.lastAnnounceTime > 12 && cfg.autoXmt && cfg.tncOn &&
+      xmt.lastVia.size() >= 8 && Mid(xmt.lastVia, 6, 4) != "GATE") {
+    xmt.lastAnnounceTime = now + 900;
+    if (now - decode.lastDigiTime > 18 && !loop.mscatterMode) {
+      PrintAt(loop.bottomRow, 1, " TRAQ did not see a DIGIpeat of your last packet...  ");
+      Box(1, rh * (loop.bottomRow - 1), 408, rh * loop.bottomRow - 1, 12);
+    }
+  }
+
+  std::string label = " Mode is set to  ";
+  std::string mode;
+  if (cfg.dxMode) mode = "DXclustr";
+  if (cfg.amtorMode) mode = "AMTOR   ";
+  if (cfg.gridSquareMode) mode = "GridSQ  ";
+  if (cfg.ignoreMode) mode = "IGNORE  ";
+  if (cfg.masterSlave == -1) mode = "SLAVE   ";
+  if (cfg.masterSlave == 1) mode = "MASTER  ";
+  if (cfg.nmeaLogOn) mode = "NMEA LOG";
+  if (loop.spaceMode) mode = loop.spaceSuccess ? "SUCCESS " : "ARMED ! ";
+  if (cfg.altNetMode) mode = "Alt-NET ";
+  if (loop.mscatterMode) {
+    label = "MScat Sectr" + NumText(static_cast<float>(loop.mscatterSector)) +
+            NumText(static_cast<float>(loop.mscatterDuty)) + "% Secs ";
+    mode = Mid(TimeText(), 7, 2);
+  }
+  if (!mode.empty()) {
+    PrintAt(2, 54, label + mode);
+    Box(424, rh, 622, 2 * rh, 14);
+  }
+}
+
+void StatusBar() {
+  if (!cfg.tncOn) cfg.autoXmt = false;
+  std::string bar = cfg.autoXmt ? " XMT " : " xmt ";
+  bar += cfg.qrtMode ? "| QRT " : cfg.logOn ? "| LOG " : "| log ";
+  bar += cfg.uplinksOn ? "| UP " : "| up ";
+  bar += cfg.deadReckoning ? "| DR " : "| dr ";
+  bar += cfg.cwDxFreq ? "|FREQ" : cfg.useWxSymbols ? "| WX " : cfg.cwOn ? "| CW " : "| cw ";
+  bar += cfg.posFilter ? "|pfl" : "|PFL";
+  bar += cfg.dxMode            ? "| *DX* "
+         : cfg.gdsqFilter      ? "| GDSQ "
+         : !cfg.otherBcnsFilter ? "| othr "
+         : cfg.ignoreMode      ? "|*SPCL*"
+                               : "| BCNS ";
+  bar += cfg.twoPort ? "| 2*" : "|   ";
+  bar += cfg.hfBand ? "HF  " : "VHF ";
+  bar += loop.fadeOn ? "|FADE" : "|fade";
+  bar += "|" + PadTo(Mid(cfg.unprotoVia, 2), 28);
+  PrintAt(loop.bottomRow - 1, 1, bar);
+  double rh = loop.rowHeight;
+  Box(0, rh * (loop.bottomRow - 2), 639, rh * (loop.bottomRow - 1) - 1, 12);
+}
+
+void SettingsLine() {
+  std::string line = cfg.dfspMode ? " DFS " : Spaces(5);
+  std::string device = "| TNC ";
+  if (cfg.wxOn) device = "| wx  ";
+  if (cfg.mouseOn) device = "| T/M ";
+  if (cfg.dfOn != 0) device = "| df  ";
+  if (cfg.spmMode) device = "| spm ";
+  if (cfg.hspMode) device = "| hsp ";
+  if (cfg.gpsOn) device = "| gps ";
+  if (cfg.streetsOut) device = "|strts";
+  if (cfg.arnavOn) device = "|arnav";
+  if (cfg.otherDev) device = "|dlrme";
+  if (cfg.gpsOn || cfg.spmMode || cfg.dfOn != 0 || cfg.wxOn || cfg.streetsOut || cfg.otherDev ||
+      cfg.arnavOn)
+    device = Upper(device);
+  if (cfg.offGps) device = "| OFF ";
+  line += device;
+  line += loop.screenSaverOn ? "| SCRNSVR " : "| ScrnSvr ";
+  line += "|" + NumText(cfg.cwSpeed) + " ";
+  line += cfg.hfGateFilter ? "|GFL" : "|gfl";
+  line += cfg.directFilter ? "|DIRECT" : cfg.junkFilter ? "| JUNK " : "| junk ";
+  line += "|" + Right(NumText(cfg.devRefresh) + "/" + NumField(cfg.devXmt), 7);
+  line += cfg.dgpsOpt ? "|DGPS" : "|dgps";
+  line += "|MYA " + PadTo(cfg.alias, 11);
+  line += "| " + Mid(cfg.mapListName + "   ", 9, 4);
+  line += cfg.beepsOff ? "| beeps " : "| BEEPS ";
+  PrintAt(loop.bottomRow - 2, 1, Left(line, 80));
+  StatusBar();
+  double rh = loop.rowHeight;
+  Box(0, rh * (loop.bottomRow - 3) - 1, 639, rh * (loop.bottomRow - 2), 12);
+}
+
+void ApplyRowLayout() {
+  float rh = loop.rowHeight;
+  int bottom = loop.bottomRow;
+  for (int k = 0; k <= 5; ++k) layout.topEdge[k] = rh * static_cast<float>(k);
+  layout.aboveInput7 = rh * static_cast<float>(bottom - 7);
+  layout.aboveInput6 = rh * static_cast<float>(bottom - 6);
+  layout.aboveInput4 = rh * static_cast<float>(bottom - 4);
+  layout.inputTop = rh * static_cast<float>(bottom - 3);
+  layout.promptTop = rh * static_cast<float>(bottom - 2);
+  layout.menuTop = rh * static_cast<float>(bottom - 1);
+  layout.promptFrameBottom = layout.menuTop - 1;
+  layout.menuFrameBottom = rh * static_cast<float>(bottom) - 1;
+  SetRows(bottom);
+  // Changing the rows resets the palette.
+  if (loop.displayKind == "VGA") SetPalette(6, 6);
+  PrintAt(15, 10,
+          bottom == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any TRAQ command to continue..."
+                       : "LOW res 25 line mode.  Hit any TRAQ command to continue...");
+}
+
+void ApplyRowLayout(int rows) {
+  loop.bottomRow = rows == 43 ? 43 : 25;
+  loop.rowHeight = (loop.bottomRow == 43 ? 8 : 14) * loop.vscale;
+  ApplyRowLayout();
+}
+
+void ClearScreen() {
+  if (loop.twoPages == 1) {
+    SetPages(0, loop.shownPage);
+    loop.shownPage = 0;
+  }
+  ClearPage();
+  if (loop.twoPages == 1) SetPages(0, 0);
+}
+
+void RegisterStatusVars() {
+  RegisterVar("layoutTop1", &layout.topEdge[1]);
+  RegisterVar("layoutTop2", &layout.topEdge[2]);
+  RegisterVar("layoutTop3", &layout.topEdge[3]);
+  RegisterVar("layoutTop4", &layout.topEdge[4]);
+  RegisterVar("layoutTop5", &layout.topEdge[5]);
+  RegisterVar("layoutAboveInput7", &layout.aboveInput7);
+  RegisterVar("layoutAboveInput6", &layout.aboveInput6);
+  RegisterVar("layoutAboveInput4", &layout.aboveInput4);
+  RegisterVar("layoutInputTop", &layout.inputTop);
+  RegisterVar("layoutPromptTop", &layout.promptTop);
+  RegisterVar("layoutMenuTop", &layout.menuTop);
+  RegisterVar("layoutPromptFrameBottom", &layout.promptFrameBottom);
+  RegisterVar("layoutMenuFrameBottom", &layout.menuFrameBottom);
+}

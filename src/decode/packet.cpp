@@ -1,6 +1,179 @@
 #include "decode/packet.h"
 
+#include <cmath>
+
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "decode/columns.h"
+#include "decode/compressed.h"
+#include "decode/dx.h"
+#include "decode/messages.h"
+#include "decode/reports.h"
+#include "link/ports.h"
+#include "link/shared_port.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/text.h"
+#include "sources/arnav.h"
+#include "sources/nmea.h"
+#include "stations/tables.h"
+
 DecodeState decode;
 
-void DoRcvPkt(const std::string&) {}
-void RegisterDecodeVars() {}
+namespace {
+
+constexpr char kStx = 2, kEtx = 3;
+
+std::string OwnRecordText(int len) {
+  return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(1, len);
+}
+
+// An ARNAV block starts with STX at column 1 or right after an ETX, within
+// the first 7 columns; 0 when the line holds none.
+int ArnavStart(const std::string& line) {
+  for (int p = 1; p < 8; ++p)
+    if (CharAt(line, p) == kStx && (p == 1 || CharAt(line, p - 1) == kEtx)) return p;
+  return 0;
+}
+
+// Lines from the devices that share the TNC's serial line. True when the
+// line was one of them (it is then not a packet).
+bool DeviceLine(std::string& line) {
+  if (cfg.spmMode) {
+    if (nmea.pendingTime == 0 && CharAt(line, 1) == '$' && CharAt(line, 7) == ',') {
+      tables.currentStation = 0;
+      NmeaInput(line, 0, OwnRecordText(10), decode.record);
+      return true;
+    }
+    int stx = cfg.arnavOn ? ArnavStart(line) : 0;
+    if (stx > 0) {
+      line = OwnRecordText(9) + ">TRAQ:" + Mid(line, stx);
+      decode.colonPos = 15;
+      std::string waypoint;
+      ArnavInput(line, decode.colonPos, waypoint);
+      decode.remainder = waypoint;
+      decode.record.Assign(OwnRecordText(17) + Mid(line, decode.colonPos + 1));
+      tables.currentStation = 0;
+      nmea.storeNow = true;
+      decode.lineTag = "ARN:" + decode.record.Text();
+      return true;
+    }
+  }
+  int pending = tables.pendingStation;
+  if (pending >= 0 && pending < static_cast<int>(tables.positTable.size()) &&
+      HasAt(line, 4, "VTG,")) {
+    decode.lineTag = "LN2:";
+    tables.currentStation = pending;
+    NmeaInput(line, 0, tables.positTable[pending].Mid(1, 10), decode.record);
+    return true;
+  }
+  return false;
+}
+
+// Step 14: the first decoder that applies to the information field.
+void Dispatch(std::string& line) {
+  DecodeState& d = decode;
+  std::string info = Mid(line, d.colonPos + 1);
+  char type = CharAt(info, 1);
+  if (Upper(Left(info, 6)) == "?TRAQ?") {
+    ViewMark(4);
+    AnswerQuery(line, true);
+  } else if (StartsWith(info, "?WX?")) {
+    WeatherQuery();
+  } else if (StartsWith(info, "!TRAQ1<") && info.size() == 24) {
+    d.ssidSymbols = Mid(info, 8, 17);
+  } else if (StartsWith(info, "Ping! ")) {
+    double now = Seconds();
+    if (std::fabs(now - d.lastPingTime) > 15 && !cfg.beepsOff) {
+      for (double f : {1000.0, 2500.0, 1500.0, 3000.0}) Tone(f, 2);
+    }
+    d.lastPingTime = now;
+  } else if ((type == '*' && info.size() == 14) || type == '#') {
+    RemoteWeather(line);
+  } else {
+    DecodeReport(line);
+  }
+}
+
+}  // namespace
+
+void ResetDecode() { decode = DecodeState{}; }
+
+void DoRcvPkt(const std::string& received) {
+  DecodeState& d = decode;
+  loop.diagText = "In DoRcvPkt";
+  d.lineTag = "Hrd:";
+  std::string line = received;
+  // 2-3. TNC prompts left in front of a monitor line.
+  if (StartsWith(line, "pms:")) line.erase(0, 4);
+  for (int p = InStr(line, "cmd:"); p >= 1 && p <= 8; p = InStr(line, "cmd:"))
+    line.erase(0, static_cast<size_t>(p + 3));
+  d.shownLine = line;
+  // 4-5.
+  if (loop.screenMode == "VIEW") PrintViewLine(line);
+  if (Len(line) > 12 && TncDtr()) ShowLine(6, line);
+  // 6. A station connected to the TNC: the operator takes over.
+  if (StartsWith(line, "*** CON")) {
+    TerminalMode("T", line);
+    loop.diagText = "Finished DoRcvPkt";
+    return;
+  }
+  if (Len(line) > kLongLine) {
+    d.lineTag = "Long";
+  } else if (Mid(line, 46, 2) == "Z " && DxListingLine(line)) {
+    // 8. consumed by the DX-cluster mail listing
+  } else if (!DeviceLine(line)) {
+    // 10.
+    if (StartsWith(line, "TRAQ DE")) {
+      line = TraqDeLine(line);
+      d.shownLine = line;
+    }
+    // 11-12.
+    ParseHeader(line);
+    if (d.acceptFlag != 0) {
+      FindPosit(d.sourceCall);
+      // 13.
+      if (CharAt(line, d.colonPos + 1) == kStx && cfg.arnavOn) ArnavInput(line, d.colonPos, d.remainder);
+      if (d.acceptFlag == 99) Ctraq(Mid(line, d.gtPos + 2, 6), line, d.colonPos);
+      d.infoType = Mid(line, d.colonPos + 1, 1);
+      // 14.
+      Dispatch(line);
+    }
+  }
+  // 15.
+  if (Len(line) > 12) ShowLine(2, d.lineTag);
+  loop.diagText = "Finished DoRcvPkt";
+}
+
+void RegisterDecodeVars() {
+  DecodeState& d = decode;
+  RegisterVar("lineTag", &d.lineTag);
+  RegisterVar("acceptFlag", &d.acceptFlag);
+  RegisterVar("gtPos", &d.gtPos);
+  RegisterVar("colonPos", &d.colonPos);
+  RegisterVar("sourceCall", &d.sourceCall);
+  RegisterVar("destPrefix", &d.destPrefix);
+  RegisterVar("infoType", &d.infoType);
+  RegisterVar("ssidSymbols", &d.ssidSymbols);
+  RegisterVar("lastDigiTime", &d.lastDigiTime);
+  RegisterVar("lastPingTime", &d.lastPingTime);
+  RegisterVar("monitorSuspended", &d.monitorSuspended);
+  RegisterVar("positionBase", &d.positionBase);
+  RegisterVar("repeatedText", &d.repeatedText);
+  RegisterVar("remainder", &d.remainder);
+  RegisterVar("record", [] { return decode.record.Text(); },
+              [](std::string_view text) { decode.record.Assign(text); });
+  // The filters and modes that decide what is decoded.
+  RegisterVar("directFilter", &cfg.directFilter);
+  RegisterVar("junkFilter", &cfg.junkFilter);
+  RegisterVar("gdsqFilter", &cfg.gdsqFilter);
+  RegisterVar("hfGateFilter", &cfg.hfGateFilter);
+  RegisterVar("otherBcnsFilter", &cfg.otherBcnsFilter);
+  RegisterVar("ignoreMode", &cfg.ignoreMode);
+  RegisterVar("altNetMode", &cfg.altNetMode);
+  RegisterVar("gameMode", &cfg.gameMode);
+  RegisterVar("bulletinCount", &tables.bulletinCount);
+  RegisterVar("trafficSlot", &tables.trafficSlot);
+  RegisterReceivedMessageVars();
+}

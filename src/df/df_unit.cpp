@@ -3,3 +3,8 @@
 DfState df;
 
 void ReadDfUnit(Record&, double, int) {}
+
+void EnterPhg(int, Record&) {}
+void EnterDfBearing(Record&) {}
+void NewFadePoint(Record&) {}
+void PlotFadePoints() {}

@@ -1,12 +1,146 @@
+// Opening the two ports, gathering the TNC's bytes into lines, and the
+// short waits that pace commands to the TNC.
 #include "link/ports.h"
 
+#include <cmath>
+
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/options.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "link/tnc.h"
+#include "link/tnc_sim.h"
+#include "link/transmit_set.h"
+#include "maps/view.h"
 #include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+#include "transmit/own_report.h"
 
 LinkState link;
 
-void OpenPorts() {}
-std::string ReadTncLine() { return {}; }
-void DrainTnc() {}
-void TncPause(double seconds) { Sleep(seconds); }
-void Wait(double seconds) { Sleep(seconds); }
-void RegisterLinkVars() {}
+namespace {
+
+// A line that never ends is delivered once it holds this much, so a TNC
+// sending without carriage returns cannot grow the buffer without bound.
+constexpr std::size_t kMaxLineBytes = 4096;
+
+void PortNotice(std::string_view text) { ShowNotice(text, 12); }
+
+}  // namespace
+
+void ResetLinkState() { link = LinkState{}; }
+LinkState& LinkStateRef() { return link; }
+
+std::string PortSpec(const std::string& name, const std::string& rate) {
+  std::string spec = name;
+  if (spec.empty() || spec.back() != ':') spec += ':';
+  return spec + (rate.empty() ? std::string("9600") : rate) + ",N,8,1,CS0,DS0,CD0";
+}
+
+bool SecondPortWanted() {
+  return cfg.wxOn || cfg.gpsOn || cfg.dfOn != 0 || cfg.port2Dev600 || cfg.mouseOn ||
+         cfg.otherDev;
+}
+
+void OpenPorts() {
+  // 1. The view at opening is the one the End key goes back to.
+  RememberHomeView();
+  SetPortNoticeHandler(PortNotice);
+  // 2. The TNC. Ports 3 and 4 are reached by their own device names here,
+  // so no driver address is moved.
+  if (cfg.tncOn) {
+    OpenPort(kPortTnc, PortSpec(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
+    if (options.tncSim && UsingMemoryPorts() && PortOpen(kPortTnc) &&
+        !PortTncSim(kPortTnc))
+      AttachTncSim(kPortTnc, TncSimOptions{});
+    InitTnc();
+  }
+  // 3. The second port's device.
+  if (SecondPortWanted() && !cfg.port2Name.empty() && Upper(cfg.port2Name) != "NONE")
+    OpenPort(kPortSecond, PortSpec(cfg.port2Name, cfg.port2Dev600 ? "600" : cfg.port2Baud),
+             kSecondBufferBytes);
+  // 4. First beacon and first report two seconds from now.
+  double now = Seconds();
+  xmt.nextBeaconTime = now + 2;
+  report.nextPositTime = now + 2;
+  // 5. White on black for what follows.
+  if (screen.mode == ScreenMode::Main || screen.mode == ScreenMode::Reduced) Colour(15, 0);
+}
+
+std::string ReadTncLine() {
+  double start = Seconds();
+  std::string line;
+  for (;;) {
+    if (std::fabs(Seconds() - start) >= 1) {
+      line.swap(link.tncBuffer);
+      link.tncBuffer.clear();
+      break;
+    }
+    std::size_t cr = link.tncBuffer.find('\r');
+    if (cr != std::string::npos) {
+      line = link.tncBuffer.substr(0, cr);
+      link.tncBuffer.erase(0, cr + 1);
+      break;
+    }
+    if (link.tncBuffer.size() >= kMaxLineBytes) {
+      line.swap(link.tncBuffer);
+      link.tncBuffer.clear();
+      break;
+    }
+    int waiting = BytesWaiting(kPortTnc);
+    if (waiting > 0) {
+      link.tncBuffer += ReadBytes(kPortTnc, waiting);
+    } else {
+      Sleep(0.01);
+    }
+  }
+  // Leading line feeds and other controls go; STX starts ARNAV data and stays.
+  std::size_t drop = 0;
+  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < 32 && line[drop] != 2)
+    ++drop;
+  line.erase(0, drop);
+  return line;
+}
+
+void DrainTnc() {
+  if (!cfg.tncOn) return;
+  TncPause(0.02);
+  int waiting = BytesWaiting(kPortTnc);
+  if (waiting > 0) ReadBytes(kPortTnc, waiting);
+}
+
+void TncPause(double seconds) {
+  if (seconds < 0.1) {
+    const std::string& baud = cfg.tncBaud;
+    double rate = Val(baud);
+    if (baud == "4800") seconds *= 2;
+    else if (baud == "2400") seconds *= 4;
+    else if (rate > 0 && rate <= 1200) seconds *= 8;
+  }
+  Wait(seconds);
+}
+
+void Wait(double seconds) {
+  double start = Seconds();
+  for (int guard = 0; guard < 100000; ++guard) {
+    double now = Seconds();
+    if (now < start) start = now;  // midnight: the wait starts again
+    double left = start + seconds - now;
+    // Below a microsecond the clock (virtual ones too) would not move.
+    if (left <= 1e-6) return;
+    Sleep(left);
+  }
+}
+
+void SetTncModemLines(bool dtr, bool rts) { ModemControl(kPortTnc, dtr, rts); }
+bool TncDtr() { return PortDtr(kPortTnc); }
+bool TncRts() { return PortRts(kPortTnc); }
+bool TncDsr() { return ModemStatus(kPortTnc); }
+
+void RegisterLinkVars() {
+  RegisterVar("tncBuffer", &link.tncBuffer);
+  RegisterTncVars();
+}

@@ -4,3 +4,6 @@ SharedPortState sharedPort;
 
 void GpsPortReader() {}
 void SharedPortSwitch() {}
+
+void TerminalMode(std::string_view, std::string_view) {}
+void DeviceTerminal() {}

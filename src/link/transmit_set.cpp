@@ -1,7 +1,214 @@
+// The timed transmit set of the periodic step, the beacon with its decaying
+// interval, the object sweep, the XMT menu, the beacon text, the pending
+// query, and SendInfo, through which every information text goes out.
 #include "link/transmit_set.h"
+
+#include <cmath>
+
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "link/paths.h"
+#include "link/ports.h"
+#include "link/tnc.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "transmit/messages.h"
+#include "transmit/objects.h"
+#include "transmit/own_report.h"
 
 TransmitState xmt;
 
-void TransmitSet() {}
-void SendInfo(std::string_view) {}
-void RegisterTransmitSetVars() {}
+namespace {
+
+bool HaveOwnRecords() { return !tables.positTable.empty() && !tables.latestTable.empty(); }
+
+std::string OwnCall() {
+  if (tables.positTable.empty()) return RTrim(tables.ownCall);
+  return RTrim(tables.positTable[0].Mid(1, 9));
+}
+
+}  // namespace
+
+void ResetTransmitState() { xmt = TransmitState{}; }
+
+void SendInfo(std::string_view text) {
+  std::string line = std::string(text) + "\r";
+  Send(kPortTnc, line);
+  TncPause(0.02);
+  if (cfg.twoPort) {
+    // The same text once more on the TNC's other radio port.
+    Send(kPortTnc, cfg.hfBand ? "|a" : "~a");
+    Send(kPortTnc, line);
+    TncPause(0.02);
+    Send(kPortTnc, cfg.hfBand ? "~a" : "|a");
+  }
+  report.lastXmtTime = Seconds();
+}
+
+void AmtorBeacon() {
+  if (tables.latestTable.empty()) return;
+  const Record& own = tables.latestTable[0];
+  std::string text = "\rTRAQ DE " + own.Mid(1, 6) + own.Mid(8, 1) + "/" + own.Mid(19, 6) + " " +
+                     RTrim(own.Mid(26)) + "\r\x03T\x03E";
+  Send(kPortTnc, text);
+  report.lastXmtTime = Seconds();
+}
+
+void TransmitSet() {
+  double now = Seconds();
+  // Midnight: the time of day started again, so every next time does too.
+  if (now < xmt.lastTransmitSetTime) {
+    xmt.nextBeaconTime = xmt.beaconInterval;
+    report.nextPositTime = report.positInterval;
+    std::size_t n = std::min(tables.nextXmtTime.size(), tables.xmtInterval.size());
+    for (std::size_t i = 0; i < n; ++i) tables.nextXmtTime[i] = tables.xmtInterval[i];
+  }
+  xmt.lastTransmitSetTime = now;
+  if (cfg.autoXmt || loop.commandKey == "X") {
+    BeaconStep();
+    OwnPosit();
+    ObjectSweep();
+    MessageStep();
+  }
+  loop.commandKey.clear();
+}
+
+void BeaconStep() {
+  double now = Seconds();
+  bool forced = loop.commandKey == "X";
+  if (!(xmt.nextBeaconTime < now || forced)) return;
+  if (cfg.amtorMode) {
+    AmtorBeacon();
+  } else if (cfg.masterSlave != -1 && HaveOwnRecords()) {
+    const Record& own = tables.latestTable[0];
+    if (loop.spaceMode) {
+      SendInfo(own.Mid(26));  // trailing blanks and all
+    } else {
+      Send(kPortTnc, "\x03");
+      TncPause(0.02);
+      AnnounceSend();
+      CommandModeExchange();
+      CommandAndDiscard("MYCALL " + OwnCall());
+      Send(kPortTnc, "D\r");
+      TncPause(0.02);
+      ReadTncLine();
+      if (!report.beaconTextCmd.empty()) {
+        std::string command;
+        command.swap(report.beaconTextCmd);
+        CommandAndDiscard(command);
+      }
+      Send(kPortTnc, tnc.unprotoCmd + cfg.unprotoVia + "\r");
+      TncPause(0.05);
+      xmt.lastVia = cfg.unprotoVia;
+      Send(kPortTnc, "conv\r");
+      TncPause(0.1);
+      SendInfo(RTrim(tables.latestTable[0].Mid(18)));
+    }
+  }
+  if (!forced) {
+    float cap = 2 * cfg.maxPeriod;
+    xmt.beaconInterval = std::min(2 * xmt.beaconInterval + 2, cap);
+    xmt.nextBeaconTime = now + xmt.beaconInterval;
+  }
+}
+
+void ObjectSweep() {
+  objects.nextObjTime = Seconds() + 600;
+  objects.objPending = false;
+  int last = std::min<int>(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
+  for (int i = 1; i <= last; ++i) ObjSend(i, tables.positTable[i].At(18));
+}
+
+void XmtMenu() {
+  std::string answer =
+      MenuPrompt("XMT WHICH PACKET:  All,  Beacon, bUlletin,  Messages,  Posit,  Objects");
+  long d = IntPart(std::fabs(Seconds() - xmt.lastManualXmtTime));
+  if (d <= 8) {
+    ShowPrompt(" XMT aborted.  You are transmitting too rapidly.  (Wait" +
+                   NumText(static_cast<float>(8 - d)) + " secs)...",
+               14);
+    return;
+  }
+  loop.commandKey = "X";
+  if (answer == "A") {
+    if (!cfg.gridSquareMode && !loop.spaceMode) TransmitSet();
+  } else if (answer == "B") {
+    BeaconStep();
+  } else if (answer == "M" || answer == "U") {
+    MessageStep();
+  } else if (answer == "P") {
+    OwnPosit();
+  } else if (answer == "O") {
+    ObjectSweep();
+  }
+  if (!answer.empty()) {
+    ShowPrompt(" Transmitting...", 14);
+    TncPause(1);
+    ShowPrompt("", 0);
+  }
+  xmt.lastManualXmtTime = Seconds();
+}
+
+void ShowBeaconText() {
+  if (tables.latestTable.empty()) return;
+  const Record& own = tables.latestTable[0];
+  Locate(loop.bottomRow - 1, 1);
+  Print(" Beacon Text is: " + Left(own.Mid(18), 63));
+  Locate(loop.bottomRow, 1);
+  Print(own.Mid(81, 46) + Spaces(26));
+  FrameRow(loop.bottomRow - 1, 10);
+  FrameRow(loop.bottomRow, 10);
+}
+
+void EnterBeaconText() {
+  if (!HaveOwnRecords()) return;
+  ShowBeaconText();
+  ClearInputArea();
+  std::string answer = InputLine("Enter BText (or NONE) ? ");
+  if (answer.empty()) return;
+  if (Upper(answer) == "NONE") answer.clear();
+  Record& own = tables.latestTable[0];
+  own.PutField(1, 17, tables.positTable[0].Mid(1, 9) + " " + stamps.timeStamp7);
+  if (own.At(25) != ']') own.PutField(18, 8, stamps.stampField);
+  own.PutField(26, own.Length() - 25, answer);
+  if (cfg.gridSquareMode) {
+    Record& posit = tables.positTable[0];
+    posit.PutField(45, posit.Length() - 44, answer);
+  }
+  FrameRow(loop.bottomRow - 2, 0);
+  ShowBeaconText();
+  xmt.beaconInterval = 8;
+  xmt.nextBeaconTime = Seconds();
+  ListLine(own, " Bcn");
+  if (!cfg.dxMode) AppendAll(own);
+}
+
+void SendPendingQuery() {
+  if (xmt.queryCount <= 0) return;
+  AnnounceSend();
+  xmt.wantedVia = cfg.unprotoVia;
+  PathSwitch();
+  SendInfo(xmt.queryText);
+  xmt.queryCount -= 1;
+}
+
+void RegisterTransmitSetVars() {
+  RegisterVar("lastVia", &xmt.lastVia);
+  RegisterVar("wantedVia", &xmt.wantedVia);
+  RegisterVar("alternatePathName", &xmt.alternatePathName);
+  RegisterVar("beaconInterval", &xmt.beaconInterval);
+  RegisterVar("nextBeaconTime", &xmt.nextBeaconTime);
+  RegisterVar("lastManualXmtTime", &xmt.lastManualXmtTime);
+  RegisterVar("lastAnnounceTime", &xmt.lastAnnounceTime);
+  RegisterVar("lastTransmitSetTime", &xmt.lastTransmitSetTime);
+  RegisterVar("queryText", &xmt.queryText);
+  RegisterVar("queryCount", &xmt.queryCount);
+}

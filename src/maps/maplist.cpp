@@ -1,3 +1,4 @@
 #include "maps/maplist.h"
 
 void LoadMapList(bool) {}
+void ChangeMapList() {}

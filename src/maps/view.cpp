@@ -24,3 +24,7 @@ void MoveCursor(int, int) {}
 void RecallView(int) {}
 float Xval(float) { return 0; }
 float Yval(float) { return 0; }
+void SaveView() {}
+void CentreOnAll() {}
+void RangeRings() {}
+void EnterLatLong(std::string&) {}

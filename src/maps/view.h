@@ -1,5 +1,6 @@
 // Map view, projection and cursor.
 #pragma once
+#include <string>
 
 struct SavedView {
   float lat = 0, lon = 0, range = 0;
@@ -12,6 +13,9 @@ struct MapView {
   SavedView homeView;               // the End key's view
   float cursorLat = 0, cursorLon = 0;
   bool readoutPending = false;      // cursor readout to refresh (key step)
+  bool tilt3D = false;              // perspective view ("Y")
+  float cursorStep = 0;             // pixels per degree of the cursor keys
+  std::string cursorPosText;        // cursor position as position text
 };
 extern MapView view;
 
@@ -25,3 +29,8 @@ void MoveCursor(int dx, int dy);
 void RecallView(int digit);
 float Xval(float lon);
 float Yval(float lat);
+void SaveView();
+void CentreOnAll();
+void RangeRings();
+// Edits an 18-character position text on the prompt line.
+void EnterLatLong(std::string& posText);

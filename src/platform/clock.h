@@ -13,9 +13,13 @@ double Seconds();
 std::string DateText();
 // "hh:mm:ss".
 std::string TimeText();
-// Sets the clock from "hh:mm:ss" (or "hh:mm"); moves only TRAQ's offset.
-void SetTime(std::string_view text);
-// Sets the date part of the offset from "mm-dd-yyyy".
-void SetDate(std::string_view text);
+// Sets the clock from "hh:mm:ss" (or "hh:mm", "hh"); moves only TRAQ's
+// offset and keeps the date. False (nothing changed) for a malformed time.
+bool SetTime(std::string_view text);
+// Sets the date from "mm-dd-yyyy" (also "/" or a two-digit year); moves only
+// the offset and keeps the time of day. False for a malformed date.
+bool SetDate(std::string_view text);
+// Back to the machine's clock (tests).
+void ResetClockOffset();
 // Sleeps (or, headless, advances the virtual clock) for that many seconds.
 void Sleep(double seconds);

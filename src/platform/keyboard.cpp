@@ -1,11 +1,125 @@
 #include "platform/keyboard.h"
+
+#include <cmath>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/screen.h"
+
+namespace {
+
+struct KeyboardState {
+  std::deque<std::string> buffer;  // keys typed and not yet read, oldest first
+  std::string lastLine;            // the last line typed (for the fault dump)
+};
+KeyboardState keyboard;
+
+constexpr char kBackspace = 8;
+constexpr char kEnter = 13;
+// LINE INPUT takes at most this many characters.
+constexpr size_t kLineMax = 255;
+
+// Moves the text cursor one cell back, to the end of the row above from
+// the first column.
+void CursorBack() {
+  int row = screen.cursorRow, col = screen.cursorCol;
+  if (col > 1) {
+    --col;
+  } else if (row > 1) {
+    --row;
+    col = kTextCols;
+  }
+  Locate(row, col);
+}
+
+}  // namespace
+
 std::string ExtKey(unsigned char scan) { return std::string(1, '\0') + static_cast<char>(scan); }
-unsigned char AltScan(char) { return 0; }
-std::string ReadKey() { return {}; }
-std::string WaitKey(double) { return {}; }
-std::string InputLine(std::string_view) { return {}; }
-const std::string& LastInputLine() { static std::string s; return s; }
-void PushKey(std::string_view) {}
-bool KeyWaiting() { return false; }
-void Beep() {}
-void Tone(double, double) {}
+
+unsigned char AltScan(char letter) {
+  // PC scan codes of the letter keys, A to Z.
+  static const unsigned char kScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                          49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+  if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+  if (letter < 'A' || letter > 'Z') return 0;
+  return kScan[letter - 'A'];
+}
+
+std::string ReadKey() {
+  if (keyboard.buffer.empty()) return {};
+  std::string key = std::move(keyboard.buffer.front());
+  keyboard.buffer.pop_front();
+  return key;
+}
+
+// The backend blocks (or advances its virtual clock) inside WaitForKey, so
+// this loop never spins.
+std::string WaitKey(double timeoutSeconds) {
+  Backend& backend = CurrentBackend();
+  double start = backend.Now();
+  for (;;) {
+    std::string key = ReadKey();
+    if (!key.empty()) return key;
+    double wait = 1.0;
+    if (timeoutSeconds >= 0) {
+      double remaining = timeoutSeconds - (backend.Now() - start);
+      if (!(remaining > 0)) return {};
+      wait = remaining;
+    }
+    backend.WaitForKey(wait);
+  }
+}
+
+std::string InputLineLimited(std::string_view prompt, int maxLen) {
+  size_t limit = maxLen > 0 ? static_cast<size_t>(maxLen) : 0;
+  Print(prompt);
+  std::string line;
+  for (;;) {
+    std::string key = WaitKey();
+    if (key.size() != 1) continue;  // extended keys
+    char c = key[0];
+    if (c == kEnter) break;
+    if (c == kBackspace) {
+      if (!line.empty()) {
+        line.pop_back();
+        CursorBack();
+        int row = screen.cursorRow, col = screen.cursorCol;
+        Print(" ");
+        Locate(row, col);
+      }
+      continue;
+    }
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u < 32 || u == 127) continue;  // other control keys do nothing here
+    if (line.size() >= limit) continue;
+    line += c;
+    Print(key);
+  }
+  keyboard.lastLine = line;
+  return line;
+}
+
+std::string InputLine(std::string_view prompt) {
+  return InputLineLimited(prompt, static_cast<int>(kLineMax));
+}
+
+const std::string& LastInputLine() { return keyboard.lastLine; }
+
+void PushKey(std::string_view key) {
+  if (!key.empty()) keyboard.buffer.emplace_back(key);
+}
+
+bool KeyWaiting() { return !keyboard.buffer.empty(); }
+
+void ResetKeyboard() {
+  keyboard.buffer.clear();
+  keyboard.lastLine.clear();
+}
+
+// BASIC's BEEP: 800 Hz for about a quarter of a second.
+void Beep() { Tone(800, 4.5); }
+
+void Tone(double frequencyHz, double ticks) {
+  if (!std::isfinite(frequencyHz) || !std::isfinite(ticks)) return;
+  CurrentBackend().PlayTone(frequencyHz, ticks);
+}

@@ -24,14 +24,20 @@ std::string ReadKey();
 // With timeoutSeconds >= 0 an empty text is returned after that much time.
 std::string WaitKey(double timeoutSeconds = -1);
 // Blocking line input at the text cursor: echoes, Backspace edits, ends on
-// Enter. The prompt is printed first.
+// Enter. The prompt is printed first; extended and other control keys are
+// ignored; at most 255 characters; the cursor stays after the echo.
 std::string InputLine(std::string_view prompt = {});
+// The same with at most maxLen characters (further ones are not taken).
+std::string InputLineLimited(std::string_view prompt, int maxLen);
 // The last line typed by the operator (for the fault dump).
 const std::string& LastInputLine();
 // Puts a key into the keyboard buffer as if typed.
 void PushKey(std::string_view key);
 bool KeyWaiting();
+// Empties the keyboard buffer and forgets the last line (tests).
+void ResetKeyboard();
 
+// 800 Hz for 4.5 ticks. Callers check whether beeps are off.
 void Beep();
 // Tone of frequencyHz for ticks of 1/18.2 s; queued and played in the background.
 void Tone(double frequencyHz, double ticks);

@@ -1,29 +1,273 @@
+// Screen state, modes, pages, palette and the text cells.
+//
+// Text is drawn into the same pixels as the graphics (as on the PC in its
+// graphics modes); the text shadow keeps the character of each cell so that
+// screens can be read back without recognising glyphs.
 #include "platform/screen.h"
-ScreenState screen;
-void ResetScreen() {}
-void SetMode(ScreenMode) {}
-void SetPages(int, int) {}
-void SetRows(int) {}
-void SetPalette(int, int) {}
-void Locate(int, int) {}
-void Colour(int, int) {}
-void Print(std::string_view) {}
-void PrintLine(std::string_view) {}
-void Tab(int) {}
-void PrintUsing(std::string_view, double) {}
-void Line(double, double, double, double, int, uint16_t) {}
-void Box(double, double, double, double, int, uint16_t) {}
-void FilledBox(double, double, double, double, int) {}
-void Circle(double, double, double, int, double, double, double) {}
-void SetPixel(double, double, int) {}
-int Point(int, int) { return -1; }
-void Paint(double, double, int, int) {}
-ScreenImage Capture(double, double, double, double) { return {}; }
-void PutImage(double, double, const ScreenImage&) {}
-void ClearPage() {}
-void DrawMacro(std::string_view) {}
-std::string ScreenRowText(int) { return std::string(80, ' '); }
-std::string ScreenRowUtf8(int) { return std::string(80, ' '); }
-std::string Cp437ToUtf8(uint8_t c) { return std::string(1, static_cast<char>(c)); }
-uint32_t PaletteRgb(int) { return 0; }
-bool WritePng(const std::string&) { return false; }
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/cp437.h"
+#include "platform/fault.h"
+
+namespace {
+constexpr uint8_t kDefaultPalette[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+}  // namespace
+
+// Usable before ResetScreen: both pages exist from the start.
+ScreenState screen = [] {
+  ScreenState s;
+  for (int page = 0; page < 2; ++page) {
+    s.pages[page].assign(static_cast<size_t>(kScreenWidth) * s.height, 0);
+    s.text[page].assign(static_cast<size_t>(kTextCols) * kMaxTextRows, ' ');
+  }
+  return s;
+}();
+
+namespace {
+
+void MarkShown(int page) {
+  if (page == screen.showPage) screen.dirty = true;
+}
+
+void BlankPage(int page) {
+  auto& pixels = screen.pages[page];
+  pixels.assign(static_cast<size_t>(kScreenWidth) * screen.height, 0);
+  screen.text[page].assign(static_cast<size_t>(kTextCols) * kMaxTextRows, ' ');
+  MarkShown(page);
+}
+
+// What SetMode and SetRows leave behind: both pages blank, cursor home,
+// pages 0 and the default palette.
+void FreshDisplay() {
+  std::memcpy(screen.palette, kDefaultPalette, sizeof kDefaultPalette);
+  screen.drawPage = 0;
+  screen.showPage = 0;
+  BlankPage(0);
+  BlankPage(1);
+  screen.cursorRow = 1;
+  screen.cursorCol = 1;
+  screen.dirty = true;
+}
+
+void DrawCell(int row, int col, uint8_t code) {
+  const int h = screen.cellHeight;
+  const uint8_t* glyph = h == 14 ? &kFont14[code * 14] : &kFont8[code * 8];
+  const uint8_t fg = ScreenAttr(screen.fg);
+  const uint8_t bg = ScreenAttr(screen.bg);
+  auto& pixels = screen.pages[screen.drawPage];
+  size_t at = static_cast<size_t>((row - 1) * h) * kScreenWidth + (col - 1) * 8;
+  if (at + static_cast<size_t>(h - 1) * kScreenWidth + 8 > pixels.size()) return;
+  uint8_t* p = pixels.data() + at;
+  for (int r = 0; r < h; ++r, p += kScreenWidth) {
+    const unsigned bits = glyph[r];
+    for (int k = 0; k < 8; ++k) p[k] = (bits & (0x80u >> k)) ? fg : bg;
+  }
+  screen.text[screen.drawPage][(row - 1) * kTextCols + (col - 1)] = code;
+}
+
+// The text rows move up one row; the freed bottom row is blank.
+void ScrollUp() {
+  auto& pixels = screen.pages[screen.drawPage];
+  const size_t rowBytes = static_cast<size_t>(screen.cellHeight) * kScreenWidth;
+  const size_t textBytes = rowBytes * screen.textRows;
+  if (textBytes > pixels.size()) return;
+  std::memmove(pixels.data(), pixels.data() + rowBytes, textBytes - rowBytes);
+  std::memset(pixels.data() + textBytes - rowBytes, 0, rowBytes);
+  auto& text = screen.text[screen.drawPage];
+  const size_t cells = static_cast<size_t>(kTextCols) * screen.textRows;
+  std::memmove(text.data(), text.data() + kTextCols, cells - kTextCols);
+  std::memset(text.data() + cells - kTextCols, ' ', kTextCols);
+}
+
+void NextRow() {
+  screen.cursorCol = 1;
+  if (screen.cursorRow < screen.textRows) {
+    ++screen.cursorRow;
+  } else {
+    ScrollUp();
+  }
+}
+
+void PutChar(uint8_t code) {
+  if (screen.cursorCol > kTextCols) NextRow();
+  DrawCell(screen.cursorRow, screen.cursorCol, code);
+  ++screen.cursorCol;
+}
+
+// "###,###"-style number field: each '#' or ',' is one place; a comma in the
+// format puts thousands commas into the number. A number too wide for the
+// field is printed whole after a "%", as the PC does.
+std::string UsingField(std::string_view format, double value) {
+  int places = 0;
+  bool commas = false;
+  for (char c : format) {
+    if (c == '#') ++places;
+    if (c == ',') { ++places; commas = true; }
+  }
+  if (!std::isfinite(value)) value = 0;
+  value = std::clamp(value, -1e15, 1e15);
+  long long n = std::llround(value);
+  bool negative = n < 0;
+  std::string digits = std::to_string(negative ? -n : n);
+  std::string body;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (commas && i > 0 && (digits.size() - i) % 3 == 0) body += ',';
+    body += digits[i];
+  }
+  if (negative) body.insert(body.begin(), '-');
+  if (static_cast<int>(body.size()) > places) return "%" + body;
+  return std::string(places - body.size(), ' ') + body;
+}
+
+}  // namespace
+
+uint8_t ScreenAttr(int colour) {
+  int c = (colour < 0 ? screen.fg : colour) & 15;
+  if (screen.mode == ScreenMode::Mono && c != 0) c = 15;
+  return static_cast<uint8_t>(c);
+}
+
+double DefaultAspect() {
+  return (screen.height == kMainHeight ? 350.0 : 200.0) / 640.0 * 4.0 / 3.0;
+}
+
+void ResetScreen() {
+  screen.mode = ScreenMode::Main;
+  screen.height = kMainHeight;
+  screen.textRows = 25;
+  screen.cellHeight = 14;
+  screen.fg = 15;
+  screen.bg = 0;
+  screen.lastX = 0;
+  screen.lastY = 0;
+  screen.lastColour = 15;
+  screen.drawAngle = 0;
+  FreshDisplay();
+}
+
+void SetMode(ScreenMode mode) {
+  if ((mode == ScreenMode::Main && screen.refuseMain) ||
+      (mode == ScreenMode::Reduced && screen.refuseReduced)) {
+    ReportFault(kFaultUnavailable);
+    return;
+  }
+  screen.mode = mode;
+  screen.height = (mode == ScreenMode::Reduced || mode == ScreenMode::Mono) ? kReducedHeight
+                                                                            : kMainHeight;
+  screen.textRows = 25;
+  screen.cellHeight = screen.height == kMainHeight ? 14 : 8;
+  FreshDisplay();
+}
+
+void SetPages(int drawPage, int showPage) {
+  const int last = screen.mode == ScreenMode::Main ? 1 : 0;
+  if (drawPage < 0 || drawPage > last || showPage < 0 || showPage > last) {
+    ReportFault(kFaultUnavailable);
+    return;
+  }
+  if (showPage != screen.showPage) screen.dirty = true;
+  screen.drawPage = drawPage;
+  screen.showPage = showPage;
+}
+
+void SetRows(int rows) {
+  const bool ok = rows == 25 ||
+                  (rows == 43 && screen.mode == ScreenMode::Main && !screen.refuse43);
+  if (!ok) {
+    ReportFault(kFaultUnavailable);
+    return;
+  }
+  screen.textRows = rows;
+  screen.cellHeight = (rows == 43 || screen.height != kMainHeight) ? 8 : 14;
+  FreshDisplay();
+}
+
+void SetPalette(int attribute, int colour) {
+  if (colour == -1) return;  // the PC's "leave as it is"
+  if (attribute < 0 || attribute > 15 || colour < 0 || colour > 63) {
+    ReportFault(kFaultUnavailable);
+    return;
+  }
+  screen.palette[attribute] = static_cast<uint8_t>(colour);
+  screen.dirty = true;
+}
+
+uint32_t PaletteRgb(int colour) {
+  // EGA colour bits rgbRGB: the capital bits give 2/3 intensity, the small
+  // ones 1/3.
+  auto level = [colour](int high, int low) -> uint32_t {
+    return ((colour >> high) & 1) * 0xAA + ((colour >> low) & 1) * 0x55;
+  };
+  return level(2, 5) << 16 | level(1, 4) << 8 | level(0, 3);
+}
+
+void Locate(int row, int col) {
+  screen.cursorRow = std::clamp(row, 1, screen.textRows);
+  screen.cursorCol = std::clamp(col, 1, kTextCols);
+}
+
+void Colour(int fg, int bg) {
+  if (fg >= 0) screen.fg = fg & 15;
+  if (bg >= 0) screen.bg = bg & 15;
+}
+
+void Print(std::string_view text) {
+  if (screen.cursorRow > screen.textRows) screen.cursorRow = screen.textRows;
+  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  MarkShown(screen.drawPage);
+}
+
+void PrintLine(std::string_view text) {
+  Print(text);
+  NextRow();
+}
+
+void Tab(int col) {
+  col = std::clamp(col, 1, kTextCols);
+  if (screen.cursorCol > col) NextRow();
+  while (screen.cursorCol < col) PutChar(' ');
+  MarkShown(screen.drawPage);
+}
+
+void PrintUsing(std::string_view format, double value) { Print(UsingField(format, value)); }
+
+void ClearPage() {
+  BlankPage(screen.drawPage);
+  screen.cursorRow = 1;
+  screen.cursorCol = 1;
+}
+
+std::string ScreenRowText(int row) {
+  if (row < 1 || row > screen.textRows) return std::string(kTextCols, ' ');
+  const auto& text = screen.text[screen.showPage];
+  std::string out(text.begin() + (row - 1) * kTextCols, text.begin() + row * kTextCols);
+  for (char& c : out) {
+    if (c == '\0') c = ' ';  // code 0 shows as a blank cell
+  }
+  return out;
+}
+
+std::string Cp437ToUtf8(uint8_t c) {
+  uint32_t cp = kCp437Unicode[c];
+  std::string out;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | cp >> 6);
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | cp >> 12);
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+  return out;
+}
+
+std::string ScreenRowUtf8(int row) {
+  std::string out;
+  for (char c : ScreenRowText(row)) out += Cp437ToUtf8(static_cast<uint8_t>(c));
+  return out;
+}

@@ -1,12 +1,29 @@
 // Serial port services.
 //
 // Ports are numbered 1 and 2 as the system uses them. A port is opened with
-// a DOS-style specification, "COM1:9600,N,8,1,CS0,DS0,CD0": the name before
-// the first ":" (COM1: to COM4:, mapped to devices by --com1..--com4) or a
-// device path, a pseudo-terminal or tcp:HOST:PORT, then the rate.
+// a DOS-style specification, "COM1:9600,N,8,1,CS0,DS0,CD0": everything
+// before the last ":" ahead of the first "," is the port name, then the rate.
+// The name is COM1..COM4 (with or without its ":"), mapped to devices by
+// --com1..--com4, or directly one of:
+//   /dev/ttyUSB0 ...   a serial device (libserialport)
+//   /dev/pts/7 ...     a pseudo-terminal (termios when libserialport refuses it)
+//   tcp:HOST:PORT      a TNC reached over the network
+//   sim:FILE*SPEED     the built-in TNC simulator replaying a capture file
+//                      (docs/tnc-simulator.md)
+// so "tcp:localhost:8001:9600,N,8,1,CS0,DS0,CD0" opens a TCP TNC.
+//
+// Received bytes are read without blocking into a receive buffer of the
+// size given at opening; bytes arriving while it is full are lost and
+// reported as fault 69. A port that fails to open is reported as fault 57
+// with fileName naming it and stays closed. A port that goes away later
+// (TCP reset, USB unplugged) is reported once and reopened every few
+// seconds until it is back; meanwhile it reads nothing and sends nowhere.
 #pragma once
 #include <string>
 #include <string_view>
+
+struct TncSim;
+struct TncSimOptions;
 
 // Device paths of the COM names, set from the command line.
 void SetComDevice(int com, std::string_view path);
@@ -17,11 +34,30 @@ std::string ComDevice(int com);
 bool OpenPort(int n, std::string_view spec, int bufferBytes);
 void ClosePort(int n);
 bool PortOpen(int n);
+// The name the port was opened under ("COM1", "tcp:host:8001" ...), and
+// its rate.
+std::string PortName(int n);
+int PortRate(int n);
+// Bytes handed to the port since it was opened.
+long PortBytesSent(int n);
 int BytesWaiting(int n);
 std::string ReadBytes(int n, int count);
 void Send(int n, std::string_view text);
 void ModemControl(int n, bool dtr, bool rts);
 bool ModemStatus(int n);  // DSR
+// The DTR and RTS levels last driven.
+bool PortDtr(int n);
+bool PortRts(int n);
+// A descriptor that becomes readable when bytes arrive (-1 when the port
+// has none: closed, in-memory or simulated). Backends poll it while idle.
+int PortPollFd(int n);
+// Seconds until an in-process port next has bytes to deliver (simulator
+// replay), or a large value; lets an idle backend wake in time.
+double PortNextEventIn(int n);
+
+// Where the port-lost and port-back notices go (the core shows them on the
+// screen); without a handler they are dropped.
+void SetPortNoticeHandler(void (*handler)(std::string_view text));
 
 // In-memory ports (the headless backend without --realtime): bytes fed in
 // arrive as if received, bytes sent are kept until taken.
@@ -32,5 +68,13 @@ std::string TakeSent(int n);
 // Called with every text sent to an in-memory port (the TNC stand-in of
 // --tnc-sim answers through FeedPort).
 void SetPortResponder(int n, void (*responder)(int port, std::string_view sent));
+// The DSR level an in-memory port reports (on by default).
+void SetPortDsr(int n, bool dsr);
+// Makes an in-memory (or simulated) port answer as the TNC simulator does.
+void AttachTncSim(int n, const TncSimOptions& options);
+// The simulator behind port n, or null.
+TncSim* PortTncSim(int n);
+// Seconds between two attempts to reopen a lost port (5; tests shorten it).
+void SetPortReopenSeconds(double seconds);
 // Closes every port and forgets every in-memory byte (tests).
 void ResetPorts();

@@ -18,10 +18,15 @@ double Val(std::string_view text);
 long RoundInt(double value);
 // Integer part: toward minus infinity.
 long IntPart(double value);
-// PrintUsing("###,###", n): right-aligned in seven places with thousands comma.
+// PrintUsing("###,###", n): right-aligned in seven places with thousands comma;
+// a number too wide for the field gets a leading "%".
 std::string UsingText(std::string_view format, double value);
+// A real as a single-precision one without undefined conversions: NaN gives
+// 0, values beyond the single range the largest single of that sign.
+float ToSingle(double value);
 
-std::string Mid(std::string_view text, int pos, int len = -1);  // 1-based
+// 1-based; len -1 = to the end, other negative lengths or 0 = empty.
+std::string Mid(std::string_view text, int pos, int len = -1);
 std::string Left(std::string_view text, int len);
 std::string Right(std::string_view text, int len);
 int InStr(std::string_view text, std::string_view find, int start = 1);  // 1-based, 0 when absent

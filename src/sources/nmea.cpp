@@ -12,3 +12,5 @@ void RegisterNmeaVars() {
   RegisterVar("pendingTime", &nmea.pendingTime);
   RegisterVar("displacedStation", &nmea.displacedStation);
 }
+
+void NmeaInput(std::string&, int, std::string_view, Record&) {}

@@ -1,5 +1,7 @@
 // NMEA input: GPS fixes held and stored by the main loop.
 #pragma once
+#include <string>
+#include <string_view>
 
 #include "platform/record.h"
 
@@ -11,8 +13,16 @@ struct NmeaState {
   double pendingTime = 0;
   int displacedStation = -1;
   Record displacedFix{80};
+  float ownHeading = 0;        // own course (GPS, or INPUTS "Heading")
 };
 extern NmeaState nmea;
 
+// The NMEA log ("logs\NMEAhhmm.dd"), opened by the GPS OPTNS menu.
+constexpr int kNmeaLogFile = 6;
+
 void ResetNmea();
 void RegisterNmeaVars();
+
+// One NMEA sentence starting at character basePos + 1 of line, for the
+// station call10 (the decoder's SPM lines, VTG lines and relayed sentences).
+void NmeaInput(std::string& line, int basePos, std::string_view call10, Record& record);

@@ -1,17 +1,389 @@
 #include "stations/tables.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "decode/packet.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "sources/streets.h"
+#include "stations/backup.h"
+#include "stations/commands.h"
+#include "stations/lists.h"
+#include "stations/timestamp.h"
+#include "symbols/plot.h"
+
 StationTables tables;
-void ResetTables() {}
-void RegisterTableVars() {}
-int FindPosit(std::string_view) { return -1; }
-int FindLatest(std::string_view) { return -1; }
-int AddPosit(std::string_view) { return -1; }
-int AddLatest(std::string_view, std::string_view) { return -1; }
-void AppendAll(const Record&) {}
-void StorePosit(int, const Record&) {}
-bool PositFilter(const Record&, const Record&, int) { return false; }
-bool DeletePosit(int, bool) { return false; }
-void ClearTables() {}
-void AdvanceHourSlot(int) {}
-void CountHeard(int) {}
-int CurrentSlotHour() { return 0; }
-std::string Call10(std::string_view c) { return std::string(c); }
+StoreCalls storeCalls;
+
+namespace {
+
+int Clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+// Counts can be set by the script and written by the backup loader; every
+// routine here works on counts brought back into the allocated range first.
+void ClampCounts() {
+  StationTables& t = tables;
+  t.positCount = Clamp(t.positCount, 0, t.positCapacity);
+  t.latestCount = Clamp(t.latestCount, 0, t.latestCapacity);
+  t.allCount = Clamp(t.allCount, 0, t.latestCapacity);
+  t.trackCount = Clamp(t.trackCount, 0, kTrackRecords - 1);
+  t.hourSlot = Clamp(t.hourSlot, 0, kHourSlotLast);
+}
+
+bool SameCall(const Record& record, std::string_view key10) {
+  return record.Length() >= 10 && std::memcmp(record.Text().data(), key10.data(), 10) == 0;
+}
+
+// Follows a position-table index across the removal of record i.
+void FollowDeletion(int& index, int i) {
+  if (index == i) index = -1;
+  else if (index > i) --index;
+}
+
+void CallSaveTrackHistory() {
+  if (storeCalls.saveTrackHistory) storeCalls.saveTrackHistory();
+  else SaveTrackHistory();
+}
+void CallDrwUnit(int index, int mode) {
+  if (storeCalls.drwUnit) storeCalls.drwUnit(index, mode);
+  else DrwUnit(index, mode);
+}
+void CallAutoTrack(int index) {
+  if (storeCalls.autoTrack) storeCalls.autoTrack(index);
+  else AutoTrack(index);
+}
+void CallListLine(const Record& record, std::string_view tag) {
+  if (storeCalls.listLine) storeCalls.listLine(record, tag);
+  else ListLine(record, tag);
+}
+void CallStreetsExport() {
+  if (storeCalls.streetsExport) storeCalls.streetsExport();
+  else StreetsExport();
+}
+
+// Adds one track point, saving and re-seeding the history when it is full.
+void AddTrackPoint(const Record& record) {
+  if (tables.trackCount >= kTrackSaveAt) CallSaveTrackHistory();
+  ClampCounts();
+  // The save re-seeds the history; should it not have, the oldest point
+  // gives way so that the history never runs past its last record.
+  if (tables.trackCount >= kTrackRecords - 1) {
+    std::rotate(tables.trackHistory.begin() + 1, tables.trackHistory.begin() + 2,
+                tables.trackHistory.end());
+    tables.trackCount = kTrackRecords - 2;
+  }
+  ++tables.trackCount;
+  tables.trackHistory[tables.trackCount].Assign(record.Text());
+}
+
+void RefusalNotice() {
+  int row = std::max(1, loop.bottomRow - 1);
+  Locate(row, 1);
+  Colour(12);
+  Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+  double y = row * static_cast<double>(loop.rowHeight) - 1;
+  Line(0, y, 80, y, 4);
+  if (!cfg.beepsOff) Beep();
+  Sleep(3);
+}
+
+}  // namespace
+
+std::string Call10(std::string_view call) { return PadTo(call, 10); }
+
+void ResetTables() {
+  std::string ownCall = PadTo(tables.ownCall, 9);
+  tables = StationTables{};
+  tables.ownCall = ownCall;
+  tables.positTable[0].Assign(Call10(ownCall) + stamps.timeStamp7 + std::string(kNoPosition));
+}
+
+int FindPosit(std::string_view call10) {
+  std::string key = Call10(call10);
+  int last = Clamp(tables.positCount, 0, tables.positCapacity);
+  int found = -1;
+  for (int i = 0; i <= last; ++i) {
+    if (SameCall(tables.positTable[i], key)) {
+      found = i;
+      break;
+    }
+  }
+  tables.currentStation = found;
+  return found;
+}
+
+int FindLatest(std::string_view call10) {
+  std::string key = Call10(call10);
+  int last = Clamp(tables.latestCount, 0, tables.latestCapacity);
+  for (int i = 0; i <= last; ++i)
+    if (SameCall(tables.latestTable[i], key)) return i;
+  return -1;
+}
+
+int AddPosit(std::string_view call10) {
+  ClampCounts();
+  ++tables.positCount;
+  decode.lineTag = "Add:";
+  if (tables.positCount >= tables.positCapacity) {
+    tables.positCount = tables.positCapacity;
+    DeletePosit(1, true);  // the oldest; records stay in order of first appearance
+  }
+  int i = tables.positCount;
+  tables.positTable[i].Assign(Call10(call10) + stamps.timeStamp7 + std::string(kNoPosition));
+  tables.nextXmtTime[i] = 0;
+  tables.xmtInterval[i] = 8;
+  tables.plotState[i] = 0;
+  tables.currentStation = i;
+  return i;
+}
+
+int AddLatest(std::string_view call10, std::string_view kind) {
+  ClampCounts();
+  StationTables& t = tables;
+  ++t.latestCount;
+  if (t.latestCount >= t.latestCapacity) {
+    t.latestCount = t.latestCapacity - 1;
+    for (int i = 1; i < t.latestCapacity; ++i) {
+      t.latestTable[i] = t.latestTable[i + 1];
+      if (!cfg.dxMode) t.headerTable[i] = t.headerTable[i + 1];
+    }
+    // Heard counts belong to their station in DX mode too.
+    for (int s = 1; s <= t.hourSlot; ++s) {
+      std::vector<int16_t>& row = t.heardCounts[s];
+      for (int i = 1; i < t.latestCapacity; ++i) row[i] = row[i + 1];
+    }
+  }
+  int i = t.latestCount;
+  t.latestTable[i].Assign(Call10(call10) + stamps.timeStamp7 + std::string(kind));
+  // In DX mode the header records are the cluster's mail lines: keep them.
+  if (!cfg.dxMode) t.headerTable[i].Clear();
+  // A new station has not been heard in any hour yet.
+  for (int s = 1; s < kHourSlots; ++s) t.heardCounts[s][i] = 0;
+  return i;
+}
+
+void AppendAll(const Record& record120) {
+  ClampCounts();
+  StationTables& t = tables;
+  ++t.allCount;
+  if (t.allCount >= t.latestCapacity + 1) {
+    t.allCount = t.latestCapacity;
+    for (int i = 1; i <= t.latestCapacity; ++i) t.allBeaconList[i] = t.allBeaconList[i + 1];
+    if (t.allHook == 1) t.allHook = 0;
+  }
+  t.allBeaconList[t.allCount].Assign(record120.Text());
+}
+
+bool PositFilter(const Record& fresh, const Record& stored, int index) {
+  float threshold = cfg.posFilter ? 0.005f : 0.04f;
+  bool moved = false;
+  char symbol = fresh.At(44);
+  if (cfg.posFilter && (symbol == '_' || symbol == 'W' || symbol == '\\')) {
+    moved = true;
+  } else {
+    // Minutes of arc as the single-precision numbers DDMM.mm and DDDMM.mm.
+    float lat1 = ToSingle(Val(fresh.Mid(26, 7))), lat2 = ToSingle(Val(stored.Mid(26, 7)));
+    float lon1 = ToSingle(Val(fresh.Mid(35, 8))), lon2 = ToSingle(Val(stored.Mid(35, 8)));
+    if (std::fabs(lat1 - lat2) > threshold) moved = true;
+    else if (std::fabs(lon1 - lon2) > threshold) moved = true;
+    else if (RTrim(fresh.Mid(52)) != RTrim(stored.Mid(52))) moved = true;
+  }
+  if (moved && index >= 0 && index == tables.alarmIndex) loop.alarmRaised = true;
+  return moved;
+}
+
+void StorePosit(int index, const Record& record80) {
+  ClampCounts();
+  if (index < 0 || index > tables.positCount) return;
+  tables.currentStation = index;
+  // 1. Positions carrying "%" or "&" in the header or position text are junk.
+  std::string head = record80.Mid(18, 26);
+  if (head.find_first_of("%&") != std::string::npos) return;
+
+  Record fresh(kPositLength, record80.Text());
+  Record& stored = tables.positTable[index];
+  // 2.
+  bool moved = PositFilter(fresh, stored, index);
+  bool onMap = loop.screenMode == "MAP";
+  // 3. The old position stays on the map as a blue mark.
+  if (onMap) CallDrwUnit(index, 2);
+  // 4. A networked station does not overwrite what the operator killed or uplinked.
+  char kind = stored.At(18);
+  if (!(cfg.masterSlave != 0 && (kind == '_' || kind == '+'))) stored = fresh;
+  // 5.
+  if (moved) AddTrackPoint(stored);
+  // 6.
+  if (onMap) {
+    if (index == tables.trackedIndex) CallAutoTrack(index);
+    CallDrwUnit(index, 1);
+  }
+  // 7.
+  if (loop.screenMode == "POSITS") CallListLine(tables.positTable[index], " Pos");
+  // 8.
+  if (cfg.streetsOut) {
+    CallStreetsExport();
+    loop.lastGpsTime = Seconds();
+  }
+}
+
+bool DeletePosit(int index, bool quiet) {
+  ClampCounts();
+  StationTables& t = tables;
+  // Record 0 is the own station and never goes.
+  if (index < 1 || index > t.positCount) return false;
+  if (t.positTable[index].At(18) == '+' && index != 1) {
+    if (!quiet) RefusalNotice();
+    return false;
+  }
+  int last = t.positCount;
+  --t.positCount;
+  for (int i = index; i < last; ++i) {
+    t.positTable[i] = t.positTable[i + 1];
+    t.plotState[i] = t.plotState[i + 1];
+    t.nextXmtTime[i] = t.nextXmtTime[i + 1];
+    t.xmtInterval[i] = t.xmtInterval[i + 1];
+  }
+  t.positTable[last].Clear();
+  t.plotState[last] = 0;
+  t.nextXmtTime[last] = 0;
+  t.xmtInterval[last] = 0;
+
+  FollowDeletion(t.trackedIndex, index);
+  FollowDeletion(t.alarmIndex, index);
+  FollowDeletion(t.currentStation, index);
+  // A fix held for the deleted station must not land on the one moved into
+  // its place.
+  if (t.pendingStation == index) {
+    t.pendingStation = -1;
+  } else if (t.pendingStation > index) {
+    --t.pendingStation;
+    if (t.pendingStation == 0) t.pendingStation = -1;
+  }
+  t.hookedIndex = -1;
+  return true;
+}
+
+void ClearTables() {
+  ClampCounts();
+  StationTables& t = tables;
+  for (int i = 1; i <= t.latestCount; ++i) {
+    t.latestTable[i].Clear();
+    for (int s = 1; s <= t.hourSlot; ++s) t.heardCounts[s][i] = 0;
+  }
+  for (int i = 1; i <= t.positCount; ++i) {
+    t.positTable[i].Clear();
+    t.plotState[i] = 0;
+  }
+  for (int i = 1; i <= kTrafficLast; ++i) t.trafficTable[i].Clear();
+  t.latestCount = t.positCount = t.trafficSlot = t.allCount = t.hourSlot = 0;
+  t.alarmIndex = t.trackedIndex = -1;
+  // No station record is left for these to point at.
+  t.hookedIndex = -1;
+  if (t.pendingStation > 0) t.pendingStation = -1;
+  if (t.currentStation > 0) t.currentStation = -1;
+}
+
+void AdvanceHourSlot(int hour) {
+  ClampCounts();
+  StationTables& t = tables;
+  ++t.hourSlot;
+  t.heardCounts[t.hourSlot][0] = static_cast<int16_t>(Clamp(hour, 0, 23));
+  // A new hour starts with nothing heard.
+  for (int i = 1; i <= t.latestCapacity; ++i) t.heardCounts[t.hourSlot][i] = 0;
+  if (t.hourSlot > kHourSlotLast) {
+    int last = Clamp(t.latestCount, 0, t.latestCapacity);
+    for (int s = 1; s <= t.hourSlot; ++s)
+      for (int i = 0; i <= last; ++i) t.heardCounts[s][i] = t.heardCounts[s + 1][i];
+    --t.hourSlot;
+  }
+}
+
+void CountHeard(int latestIndex) {
+  ClampCounts();
+  if (latestIndex < 0 || latestIndex > tables.latestCapacity) return;
+  int16_t& n = tables.heardCounts[tables.hourSlot][latestIndex];
+  if (n < kHeardMax) ++n;
+}
+
+int CurrentSlotHour() {
+  ClampCounts();
+  return tables.heardCounts[tables.hourSlot][0];
+}
+
+namespace {
+
+void DumpRecords(std::vector<std::string>& lines, const std::vector<Record>& table, int first,
+                 int last, bool skipEmpty) {
+  last = std::min(last, static_cast<int>(table.size()) - 1);
+  for (int i = first; i <= last; ++i) {
+    if (skipEmpty && table[i].IsEmpty()) continue;
+    lines.push_back(std::to_string(i) + "|" + table[i].Text());
+  }
+}
+
+}  // namespace
+
+void RegisterTableVars() {
+  StationTables& t = tables;
+  // Plain numbers: a malformed value is refused by the registry, and every
+  // routine here brings an out-of-range count back into the tables first.
+  RegisterVar("positCount", &t.positCount);
+  RegisterVar("latestCount", &t.latestCount);
+  RegisterVar("allCount", &t.allCount);
+  RegisterVar("trackCount", &t.trackCount);
+  RegisterVar("bulletinCount", &t.bulletinCount);
+  RegisterVar("trafficSlot", &t.trafficSlot);
+  RegisterVar("viewSlot", &t.viewSlot);
+  RegisterVar("hourSlot", &t.hourSlot);
+  RegisterVar("hookedIndex", &t.hookedIndex);
+  RegisterVar("trackedIndex", &t.trackedIndex);
+  RegisterVar("alarmIndex", &t.alarmIndex);
+  RegisterVar("pendingStation", &t.pendingStation);
+  // Capacities size the allocation and are read only.
+  RegisterVar("positCapacity", [] { return NumField(static_cast<float>(tables.positCapacity)); });
+  RegisterVar("latestCapacity",
+              [] { return NumField(static_cast<float>(tables.latestCapacity)); });
+  RegisterVar(
+      "ownCall", [] { return tables.ownCall; },
+      [](std::string_view text) { tables.ownCall = PadTo(text, 9); });
+
+  RegisterDump("posits", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.positTable, 0, Clamp(tables.positCount, 0, tables.positCapacity),
+                false);
+  });
+  RegisterDump("latest", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.latestTable, 0,
+                Clamp(tables.latestCount, 0, tables.latestCapacity), false);
+  });
+  RegisterDump("headers", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.headerTable, 0,
+                Clamp(tables.latestCount, 0, tables.latestCapacity), false);
+  });
+  RegisterDump("all", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.allBeaconList, 1, Clamp(tables.allCount, 0, tables.latestCapacity),
+                false);
+  });
+  RegisterDump("track", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.trackHistory, 1, Clamp(tables.trackCount, 0, kTrackRecords - 1),
+                false);
+  });
+  RegisterDump("bulletins", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.bulletinTable, 1, Clamp(tables.bulletinCount, 0, kBulletinMax),
+                false);
+  });
+  RegisterDump("traffic", [](std::vector<std::string>& lines) {
+    DumpRecords(lines, tables.trafficTable, 1, kTrafficLast, true);
+  });
+  RegisterDump("view", [](std::vector<std::string>& lines) {
+    for (int i = 0; i < kViewLines && i < static_cast<int>(tables.viewBuffer.size()); ++i)
+      if (!tables.viewBuffer[i].empty())
+        lines.push_back(std::to_string(i) + "|" + tables.viewBuffer[i]);
+  });
+}

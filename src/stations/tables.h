@@ -1,6 +1,12 @@
 // The station tables: fixed-size tables of fixed-column text records.
+//
+// Everything known about other stations lives here. Tables are allocated
+// once and never resized; a full table is no error, the oldest record gives
+// way. Indexes kept elsewhere (hook, track, alarm, pending GPS fix) refer into
+// positTable and follow it when it is compacted.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,42 +15,65 @@
 
 constexpr int kPositCapacity = 79;
 constexpr int kLatestCapacity = 79;
+constexpr int kPositLength = 80;
+constexpr int kLatestLength = 120;
+constexpr int kHeaderLength = 80;
 constexpr int kTrackRecords = 200;   // 0..199
+constexpr int kTrackSaveAt = 198;    // the history is saved and re-seeded here
 constexpr int kBulletinRecords = 25; // 0..24, 24 is scratch
+constexpr int kBulletinMax = 23;
 constexpr int kTrafficRecords = 25;  // 0..24, 1..23 in use
+constexpr int kTrafficLast = 23;
 constexpr int kViewLines = 13;       // 0..12
 constexpr int kHourSlots = 26;       // 0..25
+constexpr int kHourSlotLast = 23;    // past this the slots roll down by one
+constexpr int kHeardMax = 99;
+
+// The text after call, time stamp and blank of a record made for a new call.
+inline constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
 
 struct StationTables {
   int positCapacity = kPositCapacity;
   int latestCapacity = kLatestCapacity;
 
-  std::vector<Record> positTable;     // 0..positCapacity+1, 80 characters
-  std::vector<float> plotState;       // parallel to positTable
-  std::vector<float> nextXmtTime;     // 0..positCapacity
-  std::vector<float> xmtInterval;     // 0..positCapacity
+  // 0..positCapacity+1, 80 characters; record 0 is the own station.
+  std::vector<Record> positTable =
+      std::vector<Record>(kPositCapacity + 2, Record(kPositLength));
+  std::vector<float> plotState = std::vector<float>(kPositCapacity + 2, 0.0f);
+  std::vector<float> nextXmtTime = std::vector<float>(kPositCapacity + 1, 0.0f);
+  std::vector<float> xmtInterval = std::vector<float>(kPositCapacity + 1, 0.0f);
   int positCount = 0;
 
-  std::vector<Record> latestTable;    // 0..latestCapacity+1, 120 characters
-  std::vector<Record> headerTable;    // parallel, 80 characters
+  // 0..latestCapacity+1, 120 characters; record 0 is the own beacon text.
+  std::vector<Record> latestTable =
+      std::vector<Record>(kLatestCapacity + 2, Record(kLatestLength));
+  // Parallel to latestTable (in DX mode: the cluster's mail listing lines).
+  std::vector<Record> headerTable =
+      std::vector<Record>(kLatestCapacity + 2, Record(kHeaderLength));
   int latestCount = 0;
   // heardCounts[slot][station]: packets per hour; [slot][0] = hour of day.
-  std::vector<std::vector<int16_t>> heardCounts;
+  std::vector<std::vector<int16_t>> heardCounts = std::vector<std::vector<int16_t>>(
+      kHourSlots, std::vector<int16_t>(kLatestCapacity + 1, 0));
   int hourSlot = 0;
 
-  std::vector<Record> allBeaconList;  // 0..latestCapacity+1, 120 characters
+  // 0..latestCapacity+1, 120 characters: each new beacon text at first receipt.
+  std::vector<Record> allBeaconList =
+      std::vector<Record>(kLatestCapacity + 2, Record(kLatestLength));
   int allCount = 0;
   int allHook = 0;                    // hook cursor of the ALL list
 
-  std::vector<Record> trackHistory;   // 0..199, 80 characters
+  std::vector<Record> trackHistory =
+      std::vector<Record>(kTrackRecords, Record(kPositLength));
   int trackCount = 0;
 
-  std::vector<Record> bulletinTable;  // 0..24, 80 characters
+  std::vector<Record> bulletinTable =
+      std::vector<Record>(kBulletinRecords, Record(kPositLength));
   int bulletinCount = 0;
-  std::vector<Record> trafficTable;   // 0..24, 80 characters
+  std::vector<Record> trafficTable =
+      std::vector<Record>(kTrafficRecords, Record(kPositLength));
   int trafficSlot = 0;
 
-  std::vector<std::string> viewBuffer;  // 0..12, raw monitor lines
+  std::vector<std::string> viewBuffer = std::vector<std::string>(kViewLines);
   int viewSlot = 0;
 
   // Indexes into positTable that follow its compaction.
@@ -52,26 +81,49 @@ struct StationTables {
   int trackedIndex = -1;
   int alarmIndex = -1;
   int pendingStation = -1;
-  int currentStation = -1;            // the current station index
+  int currentStation = -1;            // the last found, added or stored station
 
   std::string ownCall = "NOCALL   "; // 9 characters
 };
 extern StationTables tables;
 
+// The routines of other modules that StorePosit calls. Empty members mean
+// the real routines; tests put their own in to watch the calls.
+struct StoreCalls {
+  std::function<void()> saveTrackHistory;
+  std::function<void(int index, int mode)> drwUnit;
+  std::function<void(int index)> autoTrack;
+  std::function<void(const Record& record, std::string_view tag)> listLine;
+  std::function<void()> streetsExport;
+};
+extern StoreCalls storeCalls;
+
 // Allocates every table empty; record 0 of positTable gets the own call
-// and the default position.
+// (tables.ownCall, which the reset keeps) and the no-position text.
 void ResetTables();
+// Registers the counts, indexes and capacities and the table dumps.
 void RegisterTableVars();
 
+// First record whose first 10 characters equal the call, or -1; record 0
+// (the own station) included. Both set the current station index.
 int FindPosit(std::string_view call10);
 int FindLatest(std::string_view call10);
+// A fresh record for a new call; when the table is full record 1 (the
+// oldest) makes room first. Returns its index.
 int AddPosit(std::string_view call10);
+// kind is "NEW" or "DXcluster user"; when full the oldest station goes.
 int AddLatest(std::string_view call10, std::string_view kind);
 void AppendAll(const Record& record120);
+// Stores a decoded position record: filter, track point, map, lists, export.
 void StorePosit(int index, const Record& record80);
-// True when the record counts as movement against the stored one.
+// True when the record counts as movement against the stored one (a new
+// track point); raises the alarm for the alarm station.
 bool PositFilter(const Record& fresh, const Record& stored, int index);
+// Removes record index (1..positCount) and moves the later ones down; an
+// uplinked object ("+") other than record 1 is refused, with a notice unless
+// quiet. True when deleted.
 bool DeletePosit(int index, bool quiet = false);
+// The ZeroMem command: every station record goes, record 0 stays.
 void ClearTables();
 // A new hour: advance the hour slot of the heard counts.
 void AdvanceHourSlot(int hour);

@@ -5,3 +5,5 @@
 
 void CountChannelLine() {}
 void ChannelLoad() { loop.lastChannelLoadTime = Seconds(); }
+
+void ShowTelemetry(bool) {}

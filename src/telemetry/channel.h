@@ -5,3 +5,6 @@
 void CountChannelLine();
 // Updates the meter; sets loop.lastChannelLoadTime.
 void ChannelLoad();
+
+// The telemetry page ("TLM"); fresh clears the screen first.
+void ShowTelemetry(bool fresh);

@@ -1,3 +1,11 @@
 #include "transmit/objects.h"
 
-void ObjSend(int, char) {}
+ObjectState objects;
+
+static ObjSendObserver gObserver = nullptr;
+
+void SetObjSendObserver(ObjSendObserver observer) { gObserver = observer; }
+
+void ObjSend(int index, char flag) {
+  if (gObserver) gObserver(index, flag);
+}

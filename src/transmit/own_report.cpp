@@ -1,3 +1,5 @@
 #include "transmit/own_report.h"
 
+ReportState report;
+
 void OwnPosit() {}

@@ -1,0 +1,191 @@
+// Messages for this station (kept, acknowledged, duplicates counted),
+// bulletins (a sorted table keyed by sender and bulletin id) and the traffic
+// between other stations (a ring).
+#include "decode/messages.h"
+
+#include <algorithm>
+
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/vars.h"
+#include "decode/columns.h"
+#include "decode/packet.h"
+#include "decode/reports.h"
+#include "link/transmit_set.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "stations/tables.h"
+#include "transmit/messages.h"
+
+ReceivedMessages received;
+
+namespace {
+
+std::string OwnCall9() { return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(1, 9); }
+
+// The sender's call as a key: blanks at the end removed, at most 9 characters.
+std::string KeyCall(std::string_view call) { return Left(RTrim(call), 9); }
+
+std::string Tail(std::string_view text, int count) { return Right(text, count); }
+
+// A message text without its "{" + number (the number is not part of it).
+std::string WithoutNumber(const std::string& text) {
+  int n = Len(text);
+  if (n >= 2 && text[static_cast<size_t>(n - 2)] == '{') return text.substr(0, static_cast<size_t>(n - 2));
+  return text;
+}
+
+
+}  // namespace
+
+void ResetReceivedMessages() { received = ReceivedMessages{}; }
+
+void HandleMessage(const std::string& line, int colonPos, const std::string& sourceCall) {
+  decode.lineTag = "Msg:";
+  std::string info = Mid(line, colonPos + 1);
+  // 1. The addressee: a blank from column 3 on ends it.
+  std::string head = Left(info, 9);
+  int blank = InStr(head, " ", 3);
+  if (blank > 0) head = Left(head, blank - 1);
+  std::string addressee = Upper(RTrim(head));
+  // 2. Between other stations.
+  std::string own = Upper(RTrim(OwnCall9()));
+  if (own.empty() || addressee != own) {
+    if (StartsWith(info, "BLN"))
+      StoreBulletin(line, colonPos, sourceCall, addressee);
+    else
+      StoreTraffic(line, colonPos, sourceCall, addressee);
+    ViewMark(5);
+    return;
+  }
+  // 3. For this station.
+  std::string t = Upper(Mid(info, 11, 3));
+  if (t == "?AP") AnswerQuery(line, false);
+  if (Len(line) >= colonPos + 17 || t != "?AP") {
+    if (t == "ACK") {
+      AckMsg(sourceCall, Mid(info, 14, 1));
+    } else if (t == "REJ") {
+      if (!cfg.beepsOff)
+        for (double f : {800.0, 1900.0, 500.0}) Tone(f, 2);
+    } else {
+      std::string sender = PadTo(Left(sourceCall, 9), 9);
+      std::string ack = StoreMessage(line, sender + Left(Mid(info, 10), 67));
+      if (cfg.masterSlave != -1) SendInfo(sender + ack);
+    }
+  }
+}
+
+std::string StoreMessage(const std::string& line, const std::string& text) {
+  ReceivedMessages& m = received;
+  m.inCount = std::clamp(m.inCount, 0, kMaxInMsgs);
+  // 1. The last equal entry is the duplicate.
+  int dupe = 0;
+  for (int i = 1; i <= m.inCount; ++i)
+    if (m.inMsgs[i] == text) dupe = i;
+  // 2.
+  std::string number = CharAt(line, Len(line) - 1) == '{' ? Right(line, 1) : "";
+  std::string ack = ":ack" + number;
+  if (dupe > 0) {
+    // 3. Acknowledged again: the first acknowledgement did not arrive.
+    int count = ++m.dupeCounts[dupe];
+    decode.lineTag = "DUPE[" + std::to_string(count) + "] " + Left(line, 70);
+    if (count > 3 && loop.mscatterMode) {
+      if (!cfg.beepsOff) Tone(500, 2);
+      int row = loop.bottomRow - 1;
+      Locate(row, 1);
+      Print(" Your ACKS to " + Left(text, 9) + "may not be routed correctly.  Check your digipeater path");
+      FrameRow(row, 12);
+      if (!cfg.beepsOff) Tone(500, 2);
+    }
+    return ack;
+  }
+  // 4. The list shares its room with the pending outgoing lines.
+  int room = kMaxInMsgs - std::max(0, PendingMessageCount());
+  if (m.inCount + 1 > room) {
+    ack = ":rej" + number;
+  } else {
+    ++m.inCount;
+    m.inMsgs[m.inCount] = text;
+    m.dupeCounts[m.inCount] = 0;
+    if (loop.screenMode == "MSGS") ShowMsgs();
+    if (!cfg.dxMode) AppendAll(Record(120, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
+    AnnounceNewestBeacon();
+  }
+  if (!cfg.beepsOff) Tone(1000, 2);
+  return ack;
+}
+
+void StoreBulletin(const std::string& line, int colonPos, std::string_view call, std::string_view addressee) {
+  std::vector<Record>& table = tables.bulletinTable;
+  if (table.size() < static_cast<size_t>(kBulletinRecords)) return;
+  // 1. Key: sender + ">" + "B" for a long call + the end of the addressee.
+  std::string sender = KeyCall(call);
+  int n = Len(sender);
+  std::string key = PadTo(sender + ">" + (n > 6 ? "B" : " ") + Tail(addressee, 10 - n), 12);
+  std::string text = Mid(line, colonPos + 10);
+  int brace = InStr(text, "{");
+  if (brace > 0) text = Left(text, brace - 1);
+  Record fresh(80, key + text);
+  table[kBulletinRecords - 1] = fresh;  // scratch
+  // 2.
+  int count = std::clamp(tables.bulletinCount, 0, kBulletinMax);
+  int at = 1;
+  bool sameKey = false;
+  for (int i = 1; i <= count; ++i) {
+    if (table[i] == fresh) return;  // heard before
+    if (fresh.Text() > table[i].Text()) at = i + 1;
+    if (table[i].Mid(1, 12) == key) {
+      at = i;
+      sameKey = true;
+      break;
+    }
+  }
+  // 3.
+  loop.newBulletinFlag = true;
+  if (!sameKey) {
+    count = std::min(count + 1, kBulletinMax);
+    for (int j = count; j > at; --j) table[j] = table[j - 1];  // the last is lost when full
+  }
+  tables.bulletinCount = count;
+  if (at <= kBulletinMax) table[at] = fresh;
+}
+
+void StoreTraffic(const std::string& line, int colonPos, std::string_view call, std::string_view addressee) {
+  std::vector<Record>& table = tables.trafficTable;
+  if (table.size() <= static_cast<size_t>(kTrafficLast)) return;
+  // 1. Acknowledgements between others are not worth keeping.
+  std::string body = Mid(line, colonPos + 10);
+  if (Upper(Left(body, 4)) == ":ACK") return;
+  // 2.
+  std::string want = Left(body, 68);
+  for (int i = 1; i <= kTrafficLast; ++i)
+    if (Mid(table[i].Trimmed(), 12, 68) == want) return;
+  // 3.
+  std::string sender = KeyCall(call);
+  std::string head = PadTo(sender + ">" + Tail(addressee, 10 - Len(sender)), 11);
+  int slot = tables.trafficSlot + 1;
+  if (slot < 1 || slot > kTrafficLast) slot = 1;
+  tables.trafficSlot = slot;
+  table[slot].Assign(head + Left(body, 71));
+  if (loop.screenMode == "MAIL") {
+    Locate(24, 1);
+    Print(table[slot].Text());
+  }
+}
+
+void RegisterReceivedMessageVars() {
+  RegisterVar("inCount", &received.inCount);
+  RegisterDump("inmsgs", [](std::vector<std::string>& lines) {
+    int count = std::clamp(received.inCount, 0, kMaxInMsgs);
+    for (int i = 1; i <= count; ++i)
+      lines.push_back(std::to_string(i) + "|" + received.inMsgs[i]);
+  });
+  RegisterVar("dupeCounts", [] {
+    std::string out;
+    int count = std::clamp(received.inCount, 0, kMaxInMsgs);
+    for (int i = 1; i <= count; ++i) out += (i > 1 ? "," : "") + std::to_string(received.dupeCounts[i]);
+    return out;
+  });
+}

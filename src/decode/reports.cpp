@@ -1,0 +1,312 @@
+// Station reports: the per-station bookkeeping, objects, position records,
+// latest texts, queries and remote weather data.
+#include "decode/reports.h"
+
+#include <cmath>
+
+#include "core/loop.h"
+#include "core/settings.h"
+#include "decode/columns.h"
+#include "decode/dx.h"
+#include "decode/messages.h"
+#include "decode/packet.h"
+#include "decode/position.h"
+#include "link/transmit_set.h"
+#include "maps/grid.h"
+#include "maps/view.h"
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "sources/nmea.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "telemetry/channel.h"
+#include "transmit/messages.h"
+#include "transmit/morse.h"
+#include "transmit/own_report.h"
+#include "weather/wx_alarm.h"
+#include "weather/wx_station.h"
+
+namespace {
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+bool ValidLatest(int li) { return li >= 0 && li < static_cast<int>(tables.latestTable.size()); }
+bool ValidPosit(int i) { return i >= 0 && i < static_cast<int>(tables.positTable.size()); }
+
+std::string LatestText(int li) { return ValidLatest(li) ? RTrim(tables.latestTable[li].Mid(18)) : ""; }
+
+// Leaves a position record for the main loop to store under call.
+int LeaveRecord(const std::string& call, std::string_view body) {
+  DecodeState& d = decode;
+  d.record.Assign(PadTo(call, 10) + stamps.timeStamp + " " + std::string(body));
+  int index = FindPosit(call);
+  if (index < 0) index = AddPosit(call);
+  tables.currentStation = index;
+  nmea.storeNow = index >= 0;
+  return index;
+}
+
+// The position comment and the station's latest text: a "NEW" station takes
+// the comment as its text; otherwise a repeated comment only refreshes the
+// time of the latest record.
+void PositionComment(int li, const std::string& comment, std::string& newText, bool& update) {
+  std::string latest = LatestText(li);
+  if (EndsWith(latest, "NEW")) {
+    newText = comment;
+    update = true;
+    return;
+  }
+  update = false;
+  if (ValidLatest(li) && EndsWith(latest, RTrim(comment))) tables.latestTable[li].Put(11, stamps.timeStamp);
+}
+
+// Objects: name (9) + "*" live or "_" killed + time + position + symbol +
+// comment. The line becomes a report of the object, its owner in the
+// comment's last five columns.
+void RewriteObject(std::string& line, const std::string& senderCall) {
+  DecodeState& d = decode;
+  std::string info = Mid(line, d.colonPos + 1);
+  std::string call = PadTo(Left(info, 9), 9) + " ";
+  std::string head = call + Mid(line, d.gtPos + 1, d.colonPos - d.gtPos);
+  line = head + Mid(info, 10) + Spaces(80);
+  d.colonPos = Len(head);
+  d.gtPos = 10;
+  d.sourceCall = call;
+  d.infoType = Mid(line, d.colonPos + 1, 1);
+  std::string owner = "<" + Right(RTrim(senderCall), 3) + ">";
+  size_t at = static_cast<size_t>(d.colonPos + 59 - 1);
+  if (at + owner.size() <= line.size()) line.replace(at, owner.size(), owner);
+}
+
+void DecodeFields(std::string& line, int li, const std::string& senderCall, const std::string& path) {
+  DecodeState& d = decode;
+  d.lineTag = "QZV:";
+  // 1.
+  std::string newText = Mid(line, d.colonPos + 1);
+  d.repeatedText = false;
+  bool update = true;
+  // 2. A "!" position may stand anywhere after the header.
+  int base = d.colonPos;
+  char type = CharAt(line, d.colonPos + 1);
+  int bang = InStr(line, "!", 7);
+  bool bangReport = bang > 0 && CharAt(line, bang + 5) == '.';
+  if (bangReport) base = bang - 8;
+  d.positionBase = base;
+  // 3.
+  char c8 = CharAt(line, base + 8), c17 = CharAt(line, base + 17);
+  char c26 = UpperChar(CharAt(line, base + 26));
+  bool valid = (c8 == '/' || c8 == 'z' || c8 == '!') && (c17 == '/' || c17 == '\\') &&
+               (c26 == 'W' || c26 == 'E');
+  bool typed = type != '\0' && std::string_view("@zZ*-/").find(type) != std::string_view::npos;
+  if (valid && (typed || bangReport)) {
+    // 4.
+    std::string timeText;
+    int offset;
+    std::string body;
+    if (bangReport) {
+      d.colonPos = bang - 1;
+      offset = 21;
+      body = "!******/" + Mid(line, bang + 1);
+    } else {
+      timeText = Mid(line, d.colonPos + 1, 7) + "/";
+      offset = 28;
+      body = Mid(line, d.colonPos + 1);
+    }
+    int index = LeaveRecord(d.sourceCall, body);
+    char symbol = CharAt(line, base + 27);
+    if (CharAt(line, base + 31) == '/') offset += 8;  // course and speed follow the symbol
+    if (symbol == '_' || symbol == 'W') {
+      int colour = 0;
+      WxAlarmCheck(Record(80, Spaces(16) + d.record.Mid(17)), colour);
+      if (colour == 12 && index >= 0) tables.alarmIndex = index;
+    }
+    d.lineTag = "Pos:";
+    ViewMark(11, " Pos:");
+    PositionComment(li, timeText + Mid(line, d.colonPos + offset), newText, update);
+  } else if (!valid && (type == '[' || type == '@' || cfg.gdsqFilter)) {
+    // 5. A grid-square position, from the report or (grid-square mode) the destination.
+    int gridBase = d.colonPos, offset = 0;
+    if (cfg.gdsqFilter) {
+      gridBase = d.gtPos;
+      offset = 1;
+    } else if (CharAt(line, d.colonPos + 8) == ']') {
+      offset = 9;
+    } else if (CharAt(line, d.colonPos + 6) == ']') {
+      offset = 7;
+    }
+    if (offset > 0) {
+      GridPosition grid = parseGdSq(line, gridBase, d.sourceCall);
+      if (!grid.posText.empty()) {
+        // The locator columns and the position keep their places in the record.
+        LeaveRecord(d.sourceCall, PadTo(Mid(line, gridBase + 1, 8), 8) +
+                                      PadTo(Mid(grid.posText, 2), 18) + Left(grid.comment, 1));
+        d.lineTag = "Pos:";
+        ViewMark(11, " Pos:");
+        PositionComment(li, Mid(line, d.colonPos + offset), newText, update);
+      }
+    }
+  }
+  // 6.
+  if (cfg.dxMode) {
+    DecodeDxLine(line, d.colonPos, Mid(line, d.colonPos + 1), path);
+    li = FindLatest(senderCall);  // the cluster's users may have moved the table
+  }
+  // 7. The latest text.
+  if (!ValidLatest(li) || !update) return;
+  Record& rec = tables.latestTable[li];
+  if (EndsWith(RTrim(rec.Mid(18)), RTrim(newText))) d.repeatedText = true;
+  d.lineTag = "BCN:";
+  rec.Assign(PadTo(senderCall, 10) + stamps.timeStamp + " " + newText);
+  ViewMark(10, " Bcn:");
+  if ((cfg.gdsqFilter || cfg.otherBcnsFilter) && !cfg.dxMode && !d.repeatedText) {
+    AppendAll(rec);
+    AnnounceNewestBeacon();
+    d.lineTag = "New:";
+    if (!cfg.beepsOff) Tone(1200, 2);
+  }
+  if (!d.repeatedText && loop.screenMode == "LSL") ListLine(rec, " Bcn");
+  if (StartsWith(newText, "T#") && loop.screenMode == "TLM") ShowTelemetry(false);
+}
+
+}  // namespace
+
+// Bottom-row display and Morse read-out of the newest all-beacon record.
+void AnnounceNewestBeacon() {
+  if (!cfg.cwOn || tables.allCount < 0 ||
+      tables.allCount >= static_cast<int>(tables.allBeaconList.size()))
+    return;
+  const Record& rec = tables.allBeaconList[tables.allCount];
+  Locate(loop.bottomRow, 1);
+  Print(rec.Mid(1, 80));
+  SendCw("de " + rec.Mid(1, 9) + RTrim(rec.Mid(25)));
+}
+
+void DecodeReport(std::string& line) {
+  DecodeState& d = decode;
+  std::string senderCall = d.sourceCall;
+  // 1.
+  std::string path = Mid(line, d.gtPos + 2, d.colonPos - d.gtPos - 2);
+  // 2. Space mode: the space station (the UNPROTO path's first call) heard.
+  if (loop.spaceMode) {
+    int n = Len(cfg.unprotoVia) - 5;
+    if (n < 1) n = 0;
+    if (Left(senderCall, n) == Mid(cfg.unprotoVia, 6)) loop.spaceHeardTime = Seconds();
+  }
+  // 3. A killed object's marker reads as "-" from here on.
+  int markerCol = d.colonPos + 10;
+  char marker = CharAt(line, markerCol);
+  bool killed = marker == '_';
+  if (killed) line[static_cast<size_t>(markerCol - 1)] = '-';
+  // 4.
+  int li = FindLatest(senderCall);
+  if (!(killed && li < 0)) {
+    if (li < 0) li = AddLatest(senderCall, "NEW");
+    if (ValidLatest(li)) {
+      if (!cfg.dxMode && li < static_cast<int>(tables.headerTable.size())) {
+        Record& header = tables.headerTable[li];
+        header.Put(2, Left(line, d.colonPos) + Spaces(30));
+        if (line.find('*') == std::string::npos) header.PutChar(1, '*');  // heard direct
+      }
+      CountHeard(li);
+    }
+  }
+  // 5. Identification packets of known stations say nothing new.
+  if (d.destPrefix == "ID" && !EndsWith(LatestText(li), "NEW")) {
+    d.lineTag = "ID: ";
+    return;
+  }
+  // 6.
+  if (marker == ':') {
+    HandleMessage(line, d.colonPos, d.sourceCall);
+    return;
+  }
+  // 7.
+  if ((marker == '*' || marker == '_') && CharAt(line, d.colonPos + 26) == '/')
+    RewriteObject(line, senderCall);
+  // 8.
+  int station = FindPosit(d.sourceCall);
+  if (killed && station < 0) {
+    d.lineTag = "Kld:";
+    return;
+  }
+  // 9. An NMEA sentence relayed from the station's GPS.
+  if (CharAt(line, d.colonPos + 1) == '$') {
+    NmeaInput(line, d.colonPos, d.sourceCall, d.record);
+    return;
+  }
+  // 10.
+  DecodeFields(line, li, senderCall, path);
+}
+
+void AnswerQuery(const std::string& line, bool withArea) {
+  std::string info = Mid(line, decode.colonPos + 1);
+  // Without an area every station answers; a directed query answers at once.
+  double radius = withArea ? 1e30 : 0;
+  if (withArea && Len(info) > 19) {
+    double qlat = Val(Mid(info, 7, 6));
+    double qlon = -Val(Mid(info, 14, 7));  // sent east positive
+    radius = Val(Mid(info, 22, 4));
+    Position own = TextToPosition(tables.positTable[0]);
+    double cosLat = std::cos(view.viewLat / 57.296);
+    if (!(std::fabs(own.lat - qlat) < radius / 70 && std::fabs(own.lon - qlon) < radius * cosLat / 70))
+      return;
+  }
+  double bf = loop.bandFactor;
+  int r = std::pow(8.0, bf) > radius ? 0 : 1;
+  double delay = 4 * bf + static_cast<double>(IntPart(Rnd() * 60 * bf)) * r;
+  double now = Seconds();
+  report.nextPositTime = now + delay - 4;
+  xmt.nextBeaconTime = now + delay + 4;
+  // Own objects and messages answer after the report, one by one.
+  double after = now + delay + 8;
+  int last = tables.positCount;
+  if (last > static_cast<int>(tables.nextXmtTime.size()) - 1) last = static_cast<int>(tables.nextXmtTime.size()) - 1;
+  for (int i = 1; i <= last; ++i)
+    if (tables.nextXmtTime[i] > after) tables.nextXmtTime[i] = static_cast<float>(after + i);
+  DelayMsgRetries(after, 2 * bf);
+}
+
+void WeatherQuery() {
+  if (!tables.positTable.empty() && tables.positTable[0].At(44) == '_')
+    report.nextPositTime = Seconds() + Rnd() * 30;
+}
+
+void RemoteWeather(const std::string& line) {
+  DecodeState& d = decode;
+  d.lineTag = "WX:";
+  std::string comment;
+  ParseUltimeter(Mid(line, d.colonPos), comment, 99);
+  int station = FindPosit(d.sourceCall);
+  if (station < 0 || tables.positTable[station].At(44) != '_') return;
+  Record rec = tables.positTable[station];
+  rec.Put(11, stamps.timeStamp + " " + stamps.stampField);
+  rec.Put(44, comment);
+  rec.Put(69, "remote) ");
+  d.record = rec;
+  tables.currentStation = station;
+  nmea.storeNow = true;
+}
+
+std::string DefaultSymbol(int index) {
+  if (!ValidPosit(index)) return "/";
+  const Record& rec = tables.positTable[index];
+  std::string symbol = "/";
+  std::string call = rec.Mid(1, 10);
+  int dash = InStr(call, "-");
+  if (dash > 0) {
+    long ssid = static_cast<long>(Val(rec.Mid(dash + 1, 2)));
+    if (ssid > 0) symbol = ssid <= Len(decode.ssidSymbols) ? Mid(decode.ssidSymbols, static_cast<int>(ssid), 1) : "";
+  }
+  int li = FindLatest(call);
+  if (ValidLatest(li)) {
+    const Record& latest = tables.latestTable[li];
+    if (latest.At(18) == '{' && latest.At(20) == '}') symbol = std::string(1, latest.At(19));
+  }
+  if (index == 0) symbol = std::string(1, rec.At(44));
+  return symbol;
+}

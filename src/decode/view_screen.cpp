@@ -1,0 +1,68 @@
+// The monitor on the bottom row and the VIEW screen of the raw lines.
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/settings.h"
+#include "core/status.h"
+#include "decode/columns.h"
+#include "decode/packet.h"
+#include "platform/screen.h"
+#include "platform/text.h"
+#include "stations/tables.h"
+
+namespace {
+
+bool ViewShown() { return loop.screenMode == "VIEW"; }
+
+void PrintRow(int row, int col, std::string_view text) {
+  Locate(row, col);
+  Print(text);
+}
+
+}  // namespace
+
+void ShowLine(int column, std::string_view text) {
+  if (ViewShown() || tables.hookedIndex >= 0 || decode.monitorSuspended) return;
+  int row = loop.bottomRow;
+  if (column > 2) PrintRow(row, 1, Spaces(80));
+  std::string_view shown = text;
+  if (cfg.junkFilter) {
+    for (char c : text)
+      if (Code(c) < ' ') {
+        shown = "Embedded Ctrl-Chars.  Packet not displayed";
+        break;
+      }
+  }
+  if (column < 1 || column > 79) return;
+  PrintRow(row, column, shown.substr(0, static_cast<size_t>(80 - column)));
+}
+
+void ViewScreen(bool entering) {
+  int bottom = loop.bottomRow;
+  if (entering) {
+    loop.screenMode = "VIEW";
+    ClearScreen();
+    PrintRow(1, 1, " *** LAST 12 packets in VIEW BUFFER:");
+    FrameRow(1, 12);
+    int slot = tables.viewSlot;
+    if (slot < 0 || slot >= kViewLines) slot = 0;
+    for (int n = 0; n < kViewLines; ++n) {
+      int i = (slot + n) % kViewLines;
+      std::string text = static_cast<size_t>(i) < tables.viewBuffer.size() ? tables.viewBuffer[i] : "";
+      PrintRow(2 + n, 1, " " + Left(text, 79));
+    }
+  }
+  PrintRow(bottom, 1, " VIEW MODE!  Colors show results of TRAQ parsing.  CANCEL WITH ANY OTHER SCREEN.");
+  FrameRow(bottom, 12);
+}
+
+// The newest line of the VIEW screen, one row above the bottom notice.
+void PrintViewLine(std::string_view line) {
+  PrintRow(loop.bottomRow - 1, 1, PadTo(" " + Left(line, 78), 80));
+}
+
+void ViewMark(int colour, std::string_view tag) {
+  if (!ViewShown()) return;
+  int row = loop.bottomRow - 1;
+  if (!tag.empty()) PrintRow(row, 1, PadTo(std::string(tag) + Left(decode.shownLine, 74), 80));
+  FrameRow(row, colour);
+}

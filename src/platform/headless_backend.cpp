@@ -1,0 +1,226 @@
+#include "platform/headless_backend.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <istream>
+#include <ostream>
+#include <thread>
+
+#include "core/vars.h"
+#include "platform/fault.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/script.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+
+namespace {
+
+// Consecutive passes with keys still buffered after which the next command
+// is taken anyway (far more than the longest line of keys).
+constexpr int kKeyStallLimit = 10000;
+
+double RealLocalNow() {
+  using namespace std::chrono;
+  double t = duration<double>(system_clock::now().time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(t);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return t + static_cast<double>(local.tm_gmtoff);
+}
+
+bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::string Word(std::string_view s) {
+  size_t a = s.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return {};
+  size_t b = s.find_last_not_of(" \t");
+  return std::string(s.substr(a, b - a + 1));
+}
+
+bool OneWord(std::string_view s) {
+  std::string w = Word(s);
+  return !w.empty() && w.find_first_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend(std::istream& script, std::ostream& out, double startLocalEpoch,
+                                 bool realtime)
+    : script_(script), out_(out), realtime_(realtime), virtualNow_(startLocalEpoch) {}
+
+double HeadlessBackend::Now() { return realtime_ ? RealLocalNow() : virtualNow_; }
+
+void HeadlessBackend::AdvanceTo(double t) {
+  if (std::isfinite(t) && t > virtualNow_) virtualNow_ = t;
+}
+
+void HeadlessBackend::Sleep(double seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  if (realtime_)
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  else
+    virtualNow_ += seconds;
+}
+
+void HeadlessBackend::RealWait(double seconds) {
+  if (!(seconds > 0)) return;
+  pollfd fds[2];
+  int count = 0;
+  for (int port = 1; port <= 2; ++port) {
+    int fd = PortPollFd(port);
+    if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
+  }
+  int ms = static_cast<int>(std::ceil(std::min(seconds, 3600.0) * 1000));
+  if (count > 0)
+    ::poll(fds, static_cast<nfds_t>(count), ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+bool HeadlessBackend::WaitRunning() {
+  if (waitEnd_ < 0) return false;
+  if (Now() >= waitEnd_) {
+    waitEnd_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void HeadlessBackend::LoopTick() {
+  if (WaitRunning()) return;
+  // Keys typed ahead are handled (one per pass) before the next command.
+  if (KeyWaiting() && ++keyStall_ < kKeyStallLimit) return;
+  keyStall_ = 0;
+  TakeCommand();
+}
+
+void HeadlessBackend::Idle(double maxSeconds) {
+  // Between commands no time passes: only a wait lets the clock run.
+  if (!WaitRunning()) return;
+  double now = Now();
+  double step = std::min(maxSeconds, waitEnd_ - now);
+  // An in-process port (the TNC simulator) may have bytes due sooner.
+  step = std::min({step, PortNextEventIn(1), PortNextEventIn(2)});
+  step = std::min(std::max(step, 0.001), waitEnd_ - now);
+  if (realtime_)
+    RealWait(step);
+  else
+    AdvanceTo(now + step);
+}
+
+void HeadlessBackend::WaitForKey(double maxSeconds) {
+  if (WaitRunning()) {
+    double now = Now();
+    double step = std::min(maxSeconds > 0 ? maxSeconds : 0.001, waitEnd_ - now);
+    if (realtime_)
+      RealWait(step);
+    else
+      AdvanceTo(now + step);
+    return;
+  }
+  TakeCommand();
+}
+
+void HeadlessBackend::PlayTone(double frequencyHz, double ticks) {
+  tones_.emplace_back(frequencyHz, ticks);
+}
+
+void HeadlessBackend::TakeCommand() {
+  std::string line;
+  while (std::getline(script_, line)) {
+    if (ScriptLineSkipped(line)) continue;
+    RunLine(line);
+    return;
+  }
+  out_.flush();
+  throw ProgramExit{0};
+}
+
+void HeadlessBackend::Error(const std::string& line) { out_ << "error: " << line << '\n'; }
+
+void HeadlessBackend::RunLine(const std::string& rawLine) {
+  std::string line = rawLine;
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  if (ScriptLineSkipped(line)) return;
+  ScriptCommand cmd = SplitScriptLine(line);
+  const std::string& v = cmd.verb;
+  bool noArg = !cmd.hasArg || Blank(cmd.arg);
+
+  if (v == "keys" || v == "line") {
+    std::vector<std::string> keys;
+    if ((v == "keys" && cmd.arg.empty()) || !ParseScriptKeys(cmd.arg, keys)) {
+      Error(line);
+    } else {
+      if (v == "line") keys.emplace_back("\r");
+      for (const std::string& k : keys) PushKey(k);
+    }
+  } else if (v == "rx" || v == "rx2" || v == "rawrx" || v == "rawrx2") {
+    std::string bytes;
+    if (!ParseScriptBytes(cmd.arg, bytes)) {
+      Error(line);
+    } else {
+      if (v == "rx" || v == "rx2") bytes += '\r';
+      FeedPort(v.back() == '2' ? 2 : 1, bytes);
+    }
+  } else if (v == "wait") {
+    double seconds = 0;
+    if (!cmd.hasArg || !ParseScriptSeconds(cmd.arg, seconds))
+      Error(line);
+    else if (seconds > 0)
+      waitEnd_ = Now() + seconds;
+  } else if (v == "screen" && noArg) {
+    out_ << "--- screen\n";
+    int rows = std::clamp(screen.textRows, 1, kMaxTextRows);
+    for (int row = 1; row <= rows; ++row) out_ << ScreenRowUtf8(row) << '\n';
+    out_ << "--- end\n";
+  } else if ((v == "tx" || v == "tx2") && noArg) {
+    out_ << "--- tx\n" << FormatSentBytes(TakeSent(v == "tx2" ? 2 : 1)) << "--- end\n";
+  } else if (v == "dump" && OneWord(cmd.arg)) {
+    std::string name = Word(cmd.arg);
+    std::vector<std::string> lines;
+    if (!DumpTable(name, lines)) {
+      Error(line);
+    } else {
+      out_ << "--- " << name << '\n';
+      for (const std::string& l : lines) out_ << l << '\n';
+      out_ << "--- end\n";
+    }
+  } else if (v == "get" && OneWord(cmd.arg)) {
+    std::string name = Word(cmd.arg), value;
+    if (!GetVar(name, value))
+      Error(line);
+    else
+      out_ << name << '=' << value << '\n';
+  } else if (v == "set" && cmd.hasArg && !Blank(cmd.arg)) {
+    // NAME, one blank, then the value exactly as written (it may be empty
+    // or begin with blanks).
+    std::string_view rest = cmd.arg;
+    size_t a = rest.find_first_not_of(" \t");
+    rest.remove_prefix(a);
+    size_t blank = rest.find_first_of(" \t");
+    std::string name(rest.substr(0, blank));
+    std::string value = blank == std::string_view::npos ? std::string()
+                                                         : std::string(rest.substr(blank + 1));
+    if (!SetVar(name, value)) Error(line);
+  } else if (v == "png" && cmd.hasArg && !Blank(cmd.arg)) {
+    if (!WritePng(Word(cmd.arg))) Error(line);
+  } else if (v == "tones" && noArg) {
+    out_ << "--- tones\n";
+    for (const auto& [frequency, ticks] : tones_)
+      out_ << NumField(static_cast<float>(frequency)) << ' ' << NumField(static_cast<float>(ticks))
+           << '\n';
+    tones_.clear();
+    out_ << "--- end\n";
+  } else if (v == "quit" && noArg) {
+    out_.flush();
+    throw ProgramExit{0};
+  } else {
+    Error(line);
+  }
+  out_.flush();
+}

@@ -1,0 +1,3 @@
+#include "sources/arnav.h"
+
+void ArnavInput(std::string&, int&, std::string&) {}

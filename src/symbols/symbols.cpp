@@ -1,0 +1,4 @@
+#include "symbols/symbols.h"
+
+std::string SymbolMenu() { return {}; }
+void ShowSymbolChart() {}

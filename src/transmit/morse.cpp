@@ -1,0 +1,3 @@
+#include "transmit/morse.h"
+
+void SendCw(std::string_view) {}

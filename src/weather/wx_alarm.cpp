@@ -1,0 +1,3 @@
+#include "weather/wx_alarm.h"
+
+void WxAlarmCheck(const Record&, int&) {}

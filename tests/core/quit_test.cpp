@@ -1,0 +1,119 @@
+// The quit sequence: the notice, going back on any key but Q, and on Q the
+// TNC restore, the backup and the end of the program.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core_fixture.h"
+#include "platform/files.h"
+
+namespace {
+
+const std::vector<std::string> kNotice = {
+    " All current data will be saved in BACKUP.BK for re-Load using the FILE-LOAD",
+    " command.  To also save a Track History and Beacon log, you must give a name",
+    " other than BACKUP or do a FILE-SAVE before you Quit, so that unique BK, LOG",
+    " and HST files are saved.   Default filenames include  date/time as follows:",
+    "",
+    "       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST",
+};
+const std::string kHitReturn = " Hit RETURN to go back to program.  Hit Q to quit..";
+
+struct QuitTest : CoreTest {
+  std::filesystem::path dir;
+  std::string dirBefore;
+
+  void SetUp() override {
+    CoreTest::SetUp();
+    dirBefore = StationDir();
+    dir = std::filesystem::temp_directory_path() / ("traq_quit_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "SYSTEM");
+    std::filesystem::create_directories(dir / "BAKS");
+    SetStationDir(dir.string());
+    cfg.tncOn = true;
+    OpenTncPort();
+  }
+  void TearDown() override {
+    SetStationDir(dirBefore);
+    std::filesystem::remove_all(dir);
+    CoreTest::TearDown();
+  }
+  void WriteRestoreFile() {
+    std::ofstream(dir / "SYSTEM" / "RESTORE.TNC") << "* first line is skipped\r\nBEACON EVERY 0\r\n";
+  }
+  // Runs the dialog; the exit code, or -1 when it returned to the loop.
+  static int Quit() {
+    try {
+      QuitDialog();
+    } catch (const ProgramExit& e) {
+      return e.code;
+    }
+    return -1;
+  }
+};
+
+TEST_F(QuitTest, AnyKeyButQGoesBack) {
+  WriteRestoreFile();
+  for (std::string key : {std::string("x"), std::string("\r"), ExtKey(kKeyUp), std::string(" ")}) {
+    ResetScreen();
+    PushKey(key);
+    EXPECT_EQ(Quit(), -1);
+    for (size_t i = 0; i < kNotice.size(); ++i)
+      EXPECT_EQ(RTrim(ScreenRowText(static_cast<int>(i) + 1)), kNotice[i]) << "row " << i + 1;
+    EXPECT_EQ(RTrim(ScreenRowText(10)), kHitReturn);
+    EXPECT_EQ(TakeSent(1), "");  // nothing reaches the TNC
+    EXPECT_FALSE(FileOpen(kRestoreTncFile));
+    EXPECT_EQ(loop.fileName, "SYSTEM\\RESTORE.TNC");
+  }
+}
+
+TEST_F(QuitTest, PromptIsFramedInYellow) {
+  WriteRestoreFile();
+  PushKey("x");
+  Quit();
+  // Row 10 covers pixel rows 126..139.
+  EXPECT_EQ(Point(0, 126), 14);
+  EXPECT_EQ(Point(639, 139), 14);
+  EXPECT_EQ(Point(320, 126), 14);
+  EXPECT_NE(Point(320, 125), 14);
+}
+
+// 0.4 x 43 = 17.2: the prompt goes to row 17 in the 43-row layout.
+TEST_F(QuitTest, PromptRowFollowsTheBottomRow) {
+  WriteRestoreFile();
+  SetRows(43);
+  loop.bottomRow = 43;
+  loop.rowHeight = 8;
+  PushKey("x");
+  Quit();
+  EXPECT_EQ(RTrim(ScreenRowText(17)), kHitReturn);
+  EXPECT_EQ(Point(0, 16 * 8), 14);
+}
+
+TEST_F(QuitTest, MissingRestoreFileIsShown) {
+  PushKey("x");
+  EXPECT_EQ(Quit(), -1);
+  EXPECT_EQ(RTrim(ScreenRowText(21)), " File SYSTEM\\RESTORE.TNC not found!...");
+  EXPECT_EQ(backend.tones, (std::vector<std::pair<double, double>>{{800, 3}, {400, 3}}));
+}
+
+TEST_F(QuitTest, QRestoresSavesAndEnds) {
+  WriteRestoreFile();
+  for (std::string key : {"Q", "q"}) {
+    TakeSent(1);
+    PushKey(key);
+    backend.keysAhead = {"\r", "\r", "\r"};  // the TNC beacon question
+    EXPECT_EQ(Quit(), 0) << key;
+    EXPECT_EQ(loop.fileName, "BACKUP.BK") << key;
+    EXPECT_FALSE(FileOpen(kRestoreTncFile)) << key;
+    std::string sent = TakeSent(1);
+    EXPECT_EQ(sent.substr(0, 1), "\x03") << key;  // the restore talks to the TNC
+    EXPECT_NE(sent.find("BEACON EVERY 0\r"), std::string::npos) << key;
+    EXPECT_TRUE(std::filesystem::exists(dir / "BAKS" / "BACKUP.BK")) << key;
+    ResetKeyboard();
+  }
+}
+
+}  // namespace
