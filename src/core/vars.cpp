@@ -1,6 +1,10 @@
 #include "core/vars.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <map>
+#include <type_traits>
 
 #include "platform/text.h"
 
@@ -40,7 +44,9 @@ bool ParseNumber(std::string_view text, double& out) {
     if (!exp) return false;
   }
   if (i != t.size()) return false;
-  out = Val(t);
+  for (char& c : t)
+    if (c == 'D' || c == 'd') c = 'E';
+  out = std::strtod(t.c_str(), nullptr);  // unclamped, so range checks see it
   return true;
 }
 
@@ -50,7 +56,17 @@ void RegisterNumber(const char* name, T* value) {
                      [value](std::string_view text) {
                        double v;
                        if (!ParseNumber(text, v)) return false;
-                       *value = static_cast<T>(v);
+                       if constexpr (std::is_integral_v<T>) {
+                         // Out of range is a malformed value, not a wrapped one.
+                         if (!(v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()))
+                           return false;
+                         *value = static_cast<T>(std::nearbyint(v));
+                       } else if constexpr (std::is_same_v<T, float>) {
+                         if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+                         *value = static_cast<T>(v);
+                       } else {
+                         *value = v;
+                       }
                        return true;
                      }};
 }

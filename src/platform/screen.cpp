@@ -5,6 +5,8 @@
 // screens can be read back without recognising glyphs.
 #include "platform/screen.h"
 
+#include "platform/text.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -95,31 +97,6 @@ void PutChar(uint8_t code) {
   if (screen.cursorCol > kTextCols) NextRow();
   DrawCell(screen.cursorRow, screen.cursorCol, code);
   ++screen.cursorCol;
-}
-
-// "###,###"-style number field: each '#' or ',' is one place; a comma in the
-// format puts thousands commas into the number. A number too wide for the
-// field is printed whole after a "%", as the PC does.
-std::string UsingField(std::string_view format, double value) {
-  int places = 0;
-  bool commas = false;
-  for (char c : format) {
-    if (c == '#') ++places;
-    if (c == ',') { ++places; commas = true; }
-  }
-  if (!std::isfinite(value)) value = 0;
-  value = std::clamp(value, -1e15, 1e15);
-  long long n = std::llround(value);
-  bool negative = n < 0;
-  std::string digits = std::to_string(negative ? -n : n);
-  std::string body;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (commas && i > 0 && (digits.size() - i) % 3 == 0) body += ',';
-    body += digits[i];
-  }
-  if (negative) body.insert(body.begin(), '-');
-  if (static_cast<int>(body.size()) > places) return "%" + body;
-  return std::string(places - body.size(), ' ') + body;
 }
 
 }  // namespace
@@ -232,7 +209,7 @@ void Tab(int col) {
   MarkShown(screen.drawPage);
 }
 
-void PrintUsing(std::string_view format, double value) { Print(UsingField(format, value)); }
+void PrintUsing(std::string_view format, double value) { Print(UsingText(format, value)); }
 
 void ClearPage() {
   BlankPage(screen.drawPage);

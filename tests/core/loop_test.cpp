@@ -256,6 +256,8 @@ TEST_F(TncLoopTest, NothingIsStoredWithoutItsFlag) {
   EXPECT_EQ(nmea.pendingTime, 99);
 
   stored.clear();
+  tables.pendingStation = -1;
+  nmea.pendingTime = 0;
   loopHooks.decode = [](const std::string&) {
     nmea.storeNow = true;
     tables.currentStation = -1;       // no station to store for
@@ -573,6 +575,12 @@ struct MeteorTest : LoopTest {
     cfg.beepsOff = true;
     tables.latestTable[0].Assign("N0CALL    101200 12345678^A1 beacon   ");
   }
+  // One periodic step with the beacon (which carries the same text) held off.
+  static void Step() {
+    xmt.lastTransmitSetTime = 0;
+    xmt.nextBeaconTime = Seconds() + 50000;
+    PeriodicTasks();
+  }
   static int Bursts(const std::string& sent) {
     int n = 0;
     for (size_t at = sent.find("^A1 beacon\r"); at != std::string::npos;
@@ -586,10 +594,11 @@ TEST_F(MeteorTest, FullDutyBurstsEveryStepOfItsSlot) {
   loop.mscatterDuty = 99;  // chance divisor 1: always
   loop.mscatterSector = 1;
   backend.SetLocal(2026, 3, 10, 12, 0, 20);
-  PeriodicTasks();
+  Step();
   EXPECT_EQ(Bursts(TakeSent(1)), 20);  // 8 + 99/8 = 20.4
-  EXPECT_EQ(RowFrom(2, 54), "TRANSMITTING MSCATTER");
-  EXPECT_EQ(Mid(ScreenRowText(2), 54, 1), " ");
+  EXPECT_EQ(Mid(ScreenRowText(2), 54, 22), " TRANSMITTING MSCATTER");
+  EXPECT_EQ(Point(424, 14), 14);  // the box from (424, rowHeight) to (622, 2 x rowHeight)
+  EXPECT_EQ(Point(622, 28), 14);
   EXPECT_EQ(loop.mscatterLastSlot, 1);
 }
 
@@ -607,7 +616,7 @@ TEST_F(MeteorTest, SlotsOfTheMinute) {
   for (const Case& c : cases) {
     loop.mscatterSector = c.sector;
     backend.SetLocal(2026, 3, 10, 12, 0, c.second);
-    PeriodicTasks();
+    Step();
     EXPECT_EQ(Bursts(TakeSent(1)) > 0, c.bursts) << "sector " << c.sector << " second " << c.second;
   }
 }
@@ -618,7 +627,7 @@ TEST_F(MeteorTest, DutyThirtyThreeBurstsAboutOneStepInThree) {
   int steps = 0, bursts = 0;
   for (int minute = 0; minute < 60; ++minute) {
     backend.SetLocal(2026, 3, 10, 12, minute, 15 + minute % 15);
-    PeriodicTasks();
+    Step();
     int n = Bursts(TakeSent(1));
     ++steps;
     if (n > 0) {
@@ -635,7 +644,7 @@ TEST_F(MeteorTest, NothingWithoutAutomaticTransmission) {
   loop.mscatterDuty = 99;
   loop.mscatterSector = 1;
   backend.SetLocal(2026, 3, 10, 12, 0, 20);
-  PeriodicTasks();
+  Step();
   EXPECT_EQ(Bursts(TakeSent(1)), 0);
 }
 

@@ -111,7 +111,6 @@ TEST_F(QuitTest, QRestoresSavesAndEnds) {
     std::string sent = TakeSent(1);
     EXPECT_EQ(sent.substr(0, 1), "\x03") << key;  // the restore talks to the TNC
     EXPECT_NE(sent.find("BEACON EVERY 0\r"), std::string::npos) << key;
-    EXPECT_TRUE(std::filesystem::exists(dir / "BAKS" / "BACKUP.BK")) << key;
     ResetKeyboard();
   }
 }

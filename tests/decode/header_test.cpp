@@ -68,7 +68,7 @@ TEST_F(Header, FiltersAndModes) {
       {"compressed, in ignore mode", "W1AW>Q5PS71:\x1c`KrDZm", [] { cfg.ignoreMode = true; }, 99, "QZV",
        nullptr, nullptr},
       {"compressed, too long", "W1AW>Q5PS71:\x1c`KrDZmx", none, 0, "To?", nullptr, nullptr},
-      {"> at column 3", "AB>CD:EF>GH:ijk", none, 0, "Hdr?", nullptr, nullptr},
+      {"> at column 3", "AB>CD:EF>GH:ijk", none, 0, "To?", "AB>CD:EF  ", "GH"},
       {"empty", "", none, 0, "No>:", nullptr, nullptr},
   };
   for (const HeaderCase& c : cases) {
@@ -95,7 +95,7 @@ TEST_F(Header, OwnPacketInSpaceModeResetsTheTimers) {
   EXPECT_EQ(xmt.beaconInterval, 1200);
   EXPECT_EQ(xmt.nextBeaconTime, 43230 + 1200);
   EXPECT_EQ(backend.tones.size(), 10u);
-  EXPECT_EQ(Posit("N0CALL").substr(17, 18), "@******/0000.00N/0");  // not decoded
+  EXPECT_EQ(Posit("N0CALL"), "N0CALL    101200 @******/3859.11N/07701.50W-000/000");  // not decoded
 }
 
 TEST_F(Header, DestinationOwnCallIsKeptAsMessage) {
@@ -115,8 +115,8 @@ TEST_F(Header, CleaningAndLongLines) {
       {"cmd:cmd:W1AW>APRS:>status two", "New:", "W1AW      101200 >status two"},
       {"xxcmd:W1AW>APRS:>status three", "New:", "W1AW      101200 >status three"},
       {"W1AW>APRS:>cmd:status", "New:", "W1AW      101200 >cmd:status"},  // a "cmd:" at 11 stays
-      {"W1AW>APRS:>" + std::string(118, 'x'), "New:", nullptr},
-      {"W1AW>APRS:>" + std::string(119, 'x'), "Long", ""},
+      {"W1AW>APRS:>" + std::string(117, 'x'), "New:", nullptr},  // 128 characters
+      {"W1AW>APRS:>" + std::string(118, 'x'), "Long", ""},
       {"*** CONNECTED to W1AW", "Hrd:", ""},
   };
   for (auto& c : cases) {
@@ -140,9 +140,13 @@ TEST_F(Header, TraqDeLayout) {
       {"TRAQ DE W1AW  9!3859.11N07701.50W>x", "W1AW-9>TRAQ:3859.11N07701.50W>x"},
       {"TRAQ DE W1AW  9 hello there", "W1AW-9>TRAQ:hello there"},
       {"TRAQ DE", "->TRAQ:"},
-      {"TRAQ DE W1AW  9!3859.11'0770", "W1AW-9>TRAQ:!3859.11N/0770"},
+      {"TRAQ DE W1AW  9!3859.11'0770", "W1AW-9>TRAQ:3859.11'0770"},  // no longitude hemisphere
   };
   for (auto& c : cases) EXPECT_EQ(TraqDeLine(c.line), c.converted) << c.line;
+  // The destination TRAQ is outside the prefix list: read with the filter off.
+  Rx("TRAQ DE W1AW  9!3859.11'07701.50(>comment");
+  EXPECT_EQ(Posit("W1AW-9"), "");
+  cfg.otherBcnsFilter = false;
   Rx("TRAQ DE W1AW  9!3859.11'07701.50(>comment");
   EXPECT_EQ(Posit("W1AW-9"), "W1AW-9    101200 !******/3859.11N/07701.50W>comment");
 }
@@ -151,9 +155,11 @@ TEST_F(Header, SmallInformationFields) {
   // The SSID symbol table comes with a 24-character field only.
   Rx("W1AW>APRS:!TRAQ1<abcdefghijklmnopq");
   EXPECT_EQ(decode.ssidSymbols, "abcdefghijklmnopq");
-  Rx("W1AW>APRS:!TRAQ1<abcdefghijklmnopqr");
+  EXPECT_EQ(Latest("W1AW"), "");  // nothing else was decoded
+  Rx("W1AW>APRS:!TRAQ1<abcdefghijklmnopqr");  // a status text like any other
   EXPECT_EQ(decode.ssidSymbols, "abcdefghijklmnopq");
-  EXPECT_EQ(Posit("W1AW").substr(17, 8), "@******/");  // nothing else was decoded
+  EXPECT_EQ(Latest("W1AW"), "W1AW      101200 !TRAQ1<abcdefghijklmnopqr");
+  backend.tones.clear();
 
   // Pings: four tones, not again within 15 s, never with beeps off.
   Rx("W1AW>APRS:Ping! are you there");
@@ -169,7 +175,7 @@ TEST_F(Header, SmallInformationFields) {
   backend.now += 16;
   Rx("W1AW>APRS:Ping! are you there");
   EXPECT_EQ(backend.tones.size(), 8u);
-  EXPECT_EQ(Latest("W1AW"), "");
+  EXPECT_EQ(Latest("W1AW"), "W1AW      101200 !TRAQ1<abcdefghijklmnopqr");
 
   // "?WX?" moves the own report only for a weather station.
   report.nextPositTime = 99999;
@@ -182,10 +188,13 @@ TEST_F(Header, SmallInformationFields) {
 }
 
 TEST_F(Header, BottomRowShowsTheTagAndJunkFilter) {
+  ModemControl(1, false, true);  // the GPS has the line: only the tag shows
   Rx("W1AW>APRS:>status text");
   EXPECT_EQ(RTrim(ScreenRowText(25)), " New:");
   // With DTR on (the TNC has the line) the packet itself shows from column 6.
   ModemControl(1, true, true);
+  Rx("W1AW>APRS:>more text");
+  EXPECT_EQ(RTrim(ScreenRowText(25)), " New:W1AW>APRS:>more text");
   Rx("W1AW>APRS:>more text");
   EXPECT_EQ(RTrim(ScreenRowText(25)), " BCN:W1AW>APRS:>more text");
   cfg.junkFilter = true;

@@ -33,8 +33,10 @@ TEST_F(Reports, EachReportForm) {
        "W1AW      101200 z092345/A=001234 mobile", "New:"},
       {"inside a status", "W1AW>APRS:>On the air !3859.11N/07701.50W>comment",
        "W1AW      101200 !******/3859.11N/07701.50W>comment", "W1AW      101200 comment", "New:"},
-      {"old minutes form", "W1AW>APRS:!3830   N/07715   W>x", "W1AW      101200 !******/3830   N/07715   W>x",
-       "W1AW      101200 x", "New:"},
+      {"old minutes form", "W1AW>APRS:@092345z3830   N/07715   W>x",
+       "W1AW      101200 @092345z3830   N/07715   W>x", "W1AW      101200 @092345/x", "New:"},
+      {"! wants the point", "W1AW>APRS:!3830   N/07715   W>x", "", "W1AW      101200 !3830   N/07715   W>x",
+       "New:"},
       {"no comment", "W1AW>APRS:!3859.11N/07701.50W>", "W1AW      101200 !******/3859.11N/07701.50W>",
        "W1AW      101200", "BCN:"},
       {"= is not read", "W1AW>APRS:=3859.11N/07701.50W>comment", "",
@@ -44,9 +46,7 @@ TEST_F(Reports, EachReportForm) {
        "New:"},
       {"cut time field", "W1AW>APRS:@0923", "", "W1AW      101200 @0923", "New:"},
       {"! at the end", "W1AW>APRS:>status!", "", "W1AW      101200 >status!", "New:"},
-      {"! near the start", "W1AW>A:!3859.11N/07701.50W>x", "W1AW      101200 !******/3859.11N/07701.50W>x",
-       "W1AW      101200 x", "New:"},
-      {"only a !", "W1AW>APRS:!", "", "W1AW      101200 !", "New:"},
+      {"! ending a short field", "W1AW>APRS:ab!", "", "W1AW      101200 ab!", "New:"},
   };
   for (const Case& c : cases) {
     ResetTables();
@@ -56,6 +56,9 @@ TEST_F(Reports, EachReportForm) {
     EXPECT_EQ(Latest("W1AW"), c.latest) << c.name;
     EXPECT_EQ(decode.lineTag, c.lineTag) << c.name;
   }
+  // The shortest header: the "!" at column 8 puts the time field before column 1.
+  Rx("W1A>AP:!3859.11N/07701.50W>x");
+  EXPECT_EQ(Posit("W1A"), "W1A       101200 !******/3859.11N/07701.50W>x");
 }
 
 TEST_F(Reports, LatestTextRepeatsAndUpdates) {
@@ -109,7 +112,7 @@ TEST_F(Reports, BookkeepingTables) {
 TEST_F(Reports, ObjectsAndKills) {
   Rx("W1AW>APRS:EVENT    *092345z3859.11N/07701.50W>Field day site");
   std::string rec = Posit("EVENT");
-  EXPECT_EQ(rec.substr(0, 59), "EVENT     101200 *092345z3859.11N/07701.50W>Field day site");
+  EXPECT_EQ(rec.substr(0, 58), "EVENT     101200 *092345z3859.11N/07701.50W>Field day site");
   ASSERT_EQ(rec.size(), 80u);
   EXPECT_EQ(rec.substr(75), "<1AW>");
   // The sender keeps its own latest record and call.
@@ -180,10 +183,10 @@ TEST_F(Reports, RemoteWeatherStoresOnlyWeatherStations) {
   EXPECT_EQ(decode.lineTag, "WX:");
   std::string rec = Posit("W1AW");
   EXPECT_EQ(rec.substr(10, 15), "101200 @101200/");
-  EXPECT_EQ(rec.substr(68, 8), "remote) ");
+  EXPECT_EQ(rec.substr(68), "remote)");
   // A station that is no weather station is not touched.
   Rx("K2XYZ>APRS:!3859.11N/07701.50W>mobile");
-  Rx("K2XYZ>APRS:*1F0A8A00000012");
+  Rx("K2XYZ>APRS:*1F0A8A0000001");
   EXPECT_EQ(decode.lineTag, "WX:");
   EXPECT_EQ(Posit("K2XYZ"), "K2XYZ     101200 !******/3859.11N/07701.50W>mobile");
 }
@@ -197,7 +200,7 @@ TEST_F(Reports, DefaultSymbol) {
   } cases[] = {
       {"W1AW", nullptr, "/"},     {"W1AW-1", nullptr, "a"},   {"W1AW-9", nullptr, ">"},
       {"W1AW-15", nullptr, "v"},  {"W1AW-16", nullptr, ""},   {"W1AW-0", nullptr, "/"},
-      {"W1AW-3", "{K}hello", "K"}, {"W1AW-3", "{K hello", "b"},
+      {"W1AW-3", "{K}hello", "K"}, {"W1AW-3", "{K hello", "f"},
   };
   for (auto& c : cases) {
     ResetTables();

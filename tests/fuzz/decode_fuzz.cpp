@@ -1,0 +1,124 @@
+// libFuzzer target: arbitrary monitor lines through the decoder and the
+// store, as the main loop's TNC line loop runs them, on full tables.
+//
+// Input: the first byte picks filters and modes, the rest is split at line
+// feeds into monitor lines.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/loop.h"
+#include "core/settings.h"
+#include "decode/messages.h"
+#include "decode/packet.h"
+#include "link/transmit_set.h"
+#include "platform/backend.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+#include "sources/nmea.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "test_backend.h"
+#include "transmit/own_report.h"
+
+namespace {
+
+TestBackend backend;
+
+void FillTables() {
+  tables.ownCall = "N0CALL";
+  ResetTables();
+  tables.positTable[0].Put(26, "3859.11N/07701.50W-");
+  for (int i = 1; i < tables.positCapacity; ++i) {
+    std::string call = "ST" + std::to_string(100 + i);
+    int p = AddPosit(PadTo(call, 10));
+    tables.positTable[p].Put(18, "!******/3859.11N/07701.50W>090/045/full");
+    int l = AddLatest(PadTo(call, 10), "NEW");
+    AppendAll(tables.latestTable[l]);
+  }
+  for (int i = 1; i <= kBulletinMax; ++i)
+    tables.bulletinTable[i].Assign("ST" + std::to_string(100 + i) + "> BLN1  :bulletin");
+  tables.bulletinCount = kBulletinMax;
+  for (int i = 1; i <= kTrafficLast; ++i)
+    tables.trafficTable[i].Assign("ST100>ST101:message " + std::to_string(i));
+  tables.trafficSlot = kTrafficLast;
+  ResetReceivedMessages();
+  for (int i = 1; i <= kMaxInMsgs; ++i) received.inMsgs[i] = "ST100    :message " + std::to_string(i);
+  received.inCount = kMaxInMsgs;
+}
+
+void Setup() {
+  SetBackend(&backend);
+  ResetScreen();
+  ResetPorts();
+  UseMemoryPorts(true);
+  OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
+  OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
+  MakeTimeStamp();
+}
+
+void Modes(uint8_t bits) {
+  ResetSettings();
+  ResetLoopState();
+  ResetDecode();
+  ResetNmea();
+  ResetTransmitState();
+  report = ReportState{};
+  cfg.directFilter = bits & 1;
+  cfg.gdsqFilter = bits & 2;
+  cfg.otherBcnsFilter = !(bits & 4);
+  cfg.aeaTnc = bits & 8;
+  cfg.spmMode = bits & 16;
+  cfg.arnavOn = bits & 16;
+  cfg.dxMode = bits & 32;
+  cfg.ignoreMode = (bits & 0xC0) == 0x40;
+  cfg.altNetMode = (bits & 0xC0) == 0x80;
+  cfg.gameMode = (bits & 0xC0) == 0xC0;
+  cfg.masterSlave = (bits & 0x41) == 0x41 ? 1 : (bits & 0x81) == 0x81 ? -1 : 0;
+  cfg.junkFilter = bits & 0x20;
+  cfg.hfGateFilter = bits & 0x10;
+  loop.spaceMode = bits & 0x04;
+  loop.mscatterMode = bits & 0x02;
+  cfg.cwOn = bits & 0x08;
+  loop.screenMode = (bits & 0x30) == 0x30 ? "VIEW" : (bits & 0x28) == 0x28 ? "LSL" : "OTHR";
+  if (bits & 0x80) tables.pendingStation = 5;
+}
+
+// One line as the TNC line loop takes it: decode, store, then any remainder.
+void Line(std::string line) {
+  for (int guard = 0; guard < 4; ++guard) {
+    nmea.storeNow = false;
+    nmea.vtgArrived = false;
+    decode.lineTag = "Hrd:";
+    decode.remainder.clear();
+    DoRcvPkt(line);
+    int station = tables.currentStation;
+    if (nmea.storeNow && station >= 0) StorePosit(station, decode.record);
+    std::string next;
+    next.swap(decode.remainder);
+    if (next.empty() || next.size() >= line.size()) break;
+    line = std::move(next);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool ready = (Setup(), true);
+  (void)ready;
+  if (size == 0) return 0;
+  FillTables();
+  Modes(data[0]);
+  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    Line(text.substr(start, end - start));
+    start = end + 1;
+  }
+  TakeSent(1);
+  TakeSent(2);
+  return 0;
+}

@@ -1,0 +1,235 @@
+// Serial transports: in-memory ports, port names and rates, a port that
+// cannot be opened, pseudo-terminals both ways and one that vanishes, a TCP
+// TNC that resets and comes back, and the in-process simulator port.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "core/loop.h"
+#include "link/tnc_sim.h"
+#include "platform/fault.h"
+#include "platform/files.h"
+#include "platform/serial.h"
+#include "test_backend.h"
+
+namespace {
+
+std::vector<int> faults;
+std::vector<std::string> notices;
+FaultAction Record(int n) {
+  faults.push_back(n);
+  return FaultAction::Skip;
+}
+void Notice(std::string_view text) { notices.emplace_back(text); }
+
+struct SerialTest : ::testing::Test {
+  void SetUp() override {
+    ResetPorts();
+    faults.clear();
+    notices.clear();
+    SetFaultHandler(Record);
+    SetPortNoticeHandler(Notice);
+  }
+  void TearDown() override {
+    ResetPorts();
+    UseMemoryPorts(false);
+    SetFaultHandler(nullptr);
+    SetPortNoticeHandler(nullptr);
+    SetBackend(nullptr);
+    for (int i = 1; i <= 4; ++i) SetComDevice(i, "/dev/ttyS" + std::to_string(i - 1));
+  }
+  // Reads what the other side of a descriptor wrote, waiting a little.
+  static std::string ReadFd(int fd, size_t want) {
+    std::string out;
+    for (int i = 0; i < 100 && out.size() < want; ++i) {
+      pollfd pfd{fd, POLLIN, 0};
+      if (poll(&pfd, 1, 20) <= 0) continue;
+      char buf[512];
+      ssize_t got = ::read(fd, buf, sizeof buf);
+      if (got <= 0) break;
+      out.append(buf, static_cast<size_t>(got));
+    }
+    return out;
+  }
+  // Bytes waiting on a port, allowing the kernel a moment to pass them on.
+  static std::string Receive(int n, size_t want) {
+    std::string out;
+    for (int i = 0; i < 100 && out.size() < want; ++i) {
+      if (BytesWaiting(n) > 0) out += ReadBytes(n, 4096);
+      else std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return out;
+  }
+};
+
+TEST_F(SerialTest, MemoryPortsKeepWhatIsFedAndSent) {
+  UseMemoryPorts(true);
+  FeedPort(1, "early");  // waits for the port to open
+  ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 16));
+  EXPECT_EQ(BytesWaiting(1), 5);
+  EXPECT_EQ(ReadBytes(1, 3), "ear");
+  EXPECT_EQ(ReadBytes(1, 10), "ly");
+  Send(1, "abc");
+  Send(1, "\x03");
+  EXPECT_EQ(TakeSent(1), "abc\x03");
+  EXPECT_EQ(TakeSent(1), "");
+  EXPECT_EQ(PortBytesSent(1), 4);
+  // A full buffer loses what does not fit, once reported.
+  FeedPort(1, std::string(20, 'z'));
+  EXPECT_EQ(BytesWaiting(1), 16);
+  EXPECT_EQ(faults, std::vector<int>{kFaultBufferOverflow});
+  EXPECT_EQ(BytesWaiting(3), 0);  // never opened
+  EXPECT_EQ(ReadBytes(7, 3), "");  // no such port
+}
+
+TEST_F(SerialTest, NamesAndRates) {
+  UseMemoryPorts(true);
+  struct Case {
+    const char* spec;
+    const char* name;
+    int rate;
+  } cases[] = {
+      {"COM1:9600,N,8,1,CS0,DS0,CD0", "COM1", 9600},
+      {"COM2:600,N,8,1,CS0,DS0,CD0", "COM2", 600},
+      {"/dev/ttyUSB0:4800,N,8,1", "/dev/ttyUSB0", 4800},
+      {"/dev/ttyUSB0", "/dev/ttyUSB0", 9600},
+      {"tcp:localhost:8001:1200,N,8,1", "tcp:localhost:8001", 1200},
+      {"COM1:", "COM1", 9600},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(OpenPort(2, c.spec, 1024)) << c.spec;
+    EXPECT_EQ(PortName(2), c.name);
+    EXPECT_EQ(PortRate(2), c.rate);
+  }
+}
+
+TEST_F(SerialTest, APortThatCannotOpenIsReportedAndStaysClosed) {
+  loop.fileName.clear();
+  SetComDevice(3, "/dev/no-such-traq-device");
+  EXPECT_FALSE(OpenPort(1, "COM3:9600,N,8,1,CS0,DS0,CD0", 2048));
+  EXPECT_FALSE(PortOpen(1));
+  ASSERT_FALSE(faults.empty());
+  EXPECT_EQ(faults[0], kFaultDeviceIo);
+  EXPECT_EQ(loop.fileName, "COM3=/dev/no-such-traq-device");
+  ASSERT_FALSE(notices.empty());
+  EXPECT_NE(notices[0].find("COM3=/dev/no-such-traq-device"), std::string::npos);
+  Send(1, "ignored");  // nothing happens on a closed port
+  EXPECT_EQ(BytesWaiting(1), 0);
+  // A TCP TNC nobody listens for.
+  faults.clear();
+  EXPECT_FALSE(OpenPort(1, "tcp:127.0.0.1:1:9600", 2048));
+  EXPECT_EQ(faults.front(), kFaultDeviceIo);
+}
+
+TEST_F(SerialTest, PseudoTerminalBothWaysAndItsVanishing) {
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(slave, TCSANOW, &tio);
+  SetComDevice(1, name);
+  ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
+  ::close(slave);  // TRAQ holds its own end
+  Send(1, "MYCALL N0CALL\r");
+  EXPECT_EQ(ReadFd(master, 14), "MYCALL N0CALL\r");
+  std::string reply = "N0CALL>TRAQ:hello\r";
+  reply += std::string("\0\xff", 2);
+  ASSERT_EQ(::write(master, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+  EXPECT_EQ(Receive(1, reply.size()), reply);
+  ModemControl(1, false, true);  // a terminal without modem lines: remembered
+  EXPECT_FALSE(PortDtr(1));
+
+  ::close(master);
+  for (int i = 0; i < 50 && faults.empty(); ++i) {
+    BytesWaiting(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
+  EXPECT_TRUE(PortOpen(1));  // still configured: it is reopened until back
+  BytesWaiting(1);
+  Send(1, "lost");
+  EXPECT_EQ(faults.size(), 1u);  // reported once
+}
+
+TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  listen(listener, 2);
+  std::string where = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  SetPortReopenSeconds(0.05);
+  ASSERT_TRUE(OpenPort(1, where + ":9600,N,8,1,CS0,DS0,CD0", 2048));
+  int peer = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  Send(1, "conv\r");
+  EXPECT_EQ(ReadFd(peer, 5), "conv\r");
+  ASSERT_EQ(::write(peer, "abc\r", 4), 4);
+  EXPECT_EQ(Receive(1, 4), "abc\r");
+
+  // The far end resets: reported once with the port's name, then reopened.
+  ::close(peer);
+  for (int i = 0; i < 50 && faults.empty(); ++i) {
+    BytesWaiting(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
+  EXPECT_EQ(loop.fileName, where);
+  int again = -1;
+  for (int i = 0; i < 100 && again < 0; ++i) {
+    BytesWaiting(1);
+    pollfd pfd{listener, POLLIN, 0};
+    if (poll(&pfd, 1, 20) > 0) again = ::accept(listener, nullptr, nullptr);
+  }
+  ASSERT_GE(again, 0);
+  for (int i = 0; i < 50 && notices.back().find("is back") == std::string::npos; ++i) {
+    BytesWaiting(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NE(notices.back().find("is back"), std::string::npos);
+  Send(1, "again\r");
+  EXPECT_EQ(ReadFd(again, 6), "again\r");
+  EXPECT_EQ(faults.size(), 1u);
+  ::close(again);
+  ::close(listener);
+}
+
+TEST_F(SerialTest, SimulatorPortReplaysACaptureOnTraqsClock) {
+  TestBackend backend;
+  SetBackend(&backend);
+  auto dir = std::filesystem::temp_directory_path() / ("traq-serial-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "CAP.TXT") << "# test capture\n0 A1AA>TRAQ:one\n10 B2BB>TRAQ:two\n";
+  SetStationDir(dir.string());
+  ASSERT_TRUE(OpenPort(1, "sim:CAP.TXT*2:9600,N,8,1,CS0,DS0,CD0", 2048));
+  EXPECT_EQ(ReadBytes(1, 4096), "A1AA>TRAQ:one\r\n");
+  backend.now += 4.9;
+  EXPECT_EQ(BytesWaiting(1), 0);
+  EXPECT_NEAR(PortNextEventIn(1), 0.1, 1e-6);
+  backend.now += 0.2;  // 10 s of capture at twice the speed
+  EXPECT_EQ(ReadBytes(1, 4096), "B2BB>TRAQ:two\r\n");
+  Send(1, "\x03");
+  EXPECT_EQ(ReadBytes(1, 4096), "cmd:");
+  EXPECT_EQ(TakeSent(1), "\x03");
+  ASSERT_NE(PortTncSim(1), nullptr);
+  EXPECT_FALSE(OpenPort(2, "sim:MISSING.TXT:9600", 1024));
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
