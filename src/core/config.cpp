@@ -17,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -534,7 +535,8 @@ void SaveConfig() {
 }
 
 void FirstRun(const std::string& versionText) {
-  ShowNotice(" ", 14);
+  // The notice box is not blanked here: the report of the missing file
+  // (row 1 from column 52) stays readable while the questions are asked.
   std::string call = Upper(Trim(Ask("Enter your radio CALLSIGN ?  ")));
   if (call.size() < 3) call = "NOCALL";
   tables.ownCall = PadTo(call, 9);
@@ -623,4 +625,15 @@ void QthPrompt(bool showList) {
   }
 }
 
-void RegisterConfigVars() { RegisterVar("firstRunHint", &config.firstRunHint); }
+void RegisterConfigVars() {
+  RegisterVar("firstRunHint", &config.firstRunHint);
+  // The configuration file as it stands on disk, one "N|line" per line.
+  RegisterDump("configFile", [](std::vector<std::string>& lines) {
+    std::ifstream in(ResolvePath(DiskName(cfg.configFileName)), std::ios::binary);
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      lines.push_back(std::to_string(n) + "|" + line);
+    }
+  });
+}

@@ -64,8 +64,8 @@ void TraceIndex(const char* what, int index) {
   if (loopHooks.trace) loopHooks.trace(std::string(what) + ":" + std::to_string(index));
 }
 
-// A box around text rows first..last in a colour (the frame of a prompt or
-// a notice), over the full width of the screen.
+// A box around text rows first..last in a colour, over the full width of
+// the screen (FrameRow frames one row).
 void FrameRows(int first, int last, int colour) {
   double h = loop.rowHeight;
   Box(0, (first - 1) * h, kScreenWidth - 1, last * h - 1, colour);
@@ -439,8 +439,9 @@ void DeviceService() {
       read = true;
     }
   }
-  // The DF unit on the TNC port signals a bearing by pulling DSR low.
-  if (!read && cfg.dfspMode && !ModemStatus(kTncPort)) {
+  // The DF unit on the TNC port signals a bearing by pulling DSR low (a
+  // closed port has no DSR to sense).
+  if (!read && cfg.dfspMode && PortOpen(kTncPort) && !ModemStatus(kTncPort)) {
     Wait(4);
     if (!tables.positTable.empty()) {
       Record own = tables.positTable[0];
@@ -634,7 +635,7 @@ void QuitDialog() {
   int row = static_cast<int>(RoundInt(0.4 * loop.bottomRow));
   Locate(row, 1);
   Print(" Hit RETURN to go back to program.  Hit Q to quit..");
-  FrameRows(row, row, 14);
+  FrameRow(row, 14);
 
   // 3. Anything but Q goes back to the loop.
   std::string key = WaitKey();

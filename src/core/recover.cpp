@@ -93,6 +93,10 @@ FaultAction Handle(int number) {
     return FaultAction::Retry;
   }
 
+  // Reading past the end is the normal end of a short file: no tones, or a
+  // short configuration file would sound once for every value not read.
+  if (number == kFaultPastEnd) return FaultAction::Skip;
+
   if (!cfg.beepsOff) {
     Tone(800, 3);
     Tone(400, 3);

@@ -23,7 +23,7 @@ void PrintRow(int row, int col, std::string_view text) {
 void ShowLine(int column, std::string_view text) {
   if (ViewShown() || tables.hookedIndex >= 0 || decode.monitorSuspended) return;
   int row = loop.bottomRow;
-  if (column > 2) PrintRow(row, 1, Spaces(80));
+  if (column < 1 || column > 79) return;
   std::string_view shown = text;
   if (cfg.junkFilter) {
     for (char c : text)
@@ -32,8 +32,16 @@ void ShowLine(int column, std::string_view text) {
         break;
       }
   }
-  if (column < 1 || column > 79) return;
-  PrintRow(row, column, shown.substr(0, static_cast<size_t>(80 - column)));
+  shown = shown.substr(0, static_cast<size_t>(80 - column));
+  if (column > 2) {
+    // The blanked row and the text in one pass: the same cells, drawn once.
+    std::string full = Spaces(column - 1);
+    full += shown;
+    full.resize(80, ' ');
+    PrintRow(row, 1, full);
+  } else {
+    PrintRow(row, column, shown);
+  }
 }
 
 void ViewScreen(bool entering) {

@@ -148,9 +148,10 @@ bool ParseScriptBytes(std::string_view text, std::string& bytes) {
 }
 
 bool ParseScriptSeconds(std::string_view text, double& seconds) {
-  std::string t(text);
+  size_t a = text.find_first_not_of(" \t");
+  if (a == std::string_view::npos) return false;
+  std::string t(text.substr(a));
   while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.pop_back();
-  if (t.empty() || t[0] == ' ' || t[0] == '\t' || t[0] == '+' || t[0] == '-') return false;
   for (char c : t)
     if (!((c >= '0' && c <= '9') || c == '.')) return false;
   char* end = nullptr;

@@ -79,7 +79,8 @@ struct SdlAudio {
 };
 
 std::string SdlKeyText(SDL_Keycode sym, SDL_Scancode scan, uint16_t mod, bool* suppressText) {
-  const bool shift = mod & KMOD_SHIFT, ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
+  bool shift = mod & KMOD_SHIFT;
+  const bool ctrl = mod & KMOD_CTRL, alt = mod & KMOD_ALT;
   const bool numLock = mod & KMOD_NUM;
   if (suppressText) *suppressText = false;
 
@@ -103,6 +104,8 @@ std::string SdlKeyText(SDL_Keycode sym, SDL_Scancode scan, uint16_t mod, bool* s
   if (nav != SDLK_UNKNOWN) {
     if (numLock != shift) return {};
     sym = nav;
+    shift = false;  // Shift only turned NumLock round
+
   }
 
   switch (sym) {
@@ -219,8 +222,9 @@ bool SdlBackend::Open(std::string& error) {
   int w = kDefaultWidth, h = kDefaultHeight;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
-    int fitH = std::min(h, usable.h * 9 / 10);
-    int fitW = std::min(w, usable.w * 9 / 10);
+    // Leave room for the window's frame and title.
+    int fitH = std::min(h, usable.h - 48);
+    int fitW = std::min(w, usable.w - 16);
     h = std::min(fitH, fitW * 3 / 4);
     h = std::max(h, 240);
     w = h * 4 / 3;

@@ -1,12 +1,18 @@
 // The main loop: step order and conditions of one pass, the TNC line loop,
 // idling, the device step, the periodic step and the hourly tick, all on the
 // virtual clock of the test backend.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <set>
 
+#include "core/config.h"
+#include "core/options.h"
 #include "core_fixture.h"
+#include "platform/files.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
 
@@ -745,6 +751,93 @@ TEST_F(LoopTest, BeamHeadingLapsesAfterThreeHours) {
               c.canceled ? "Beam heading canceled after 3 hours" : "BRG090/comment")
         << c.name;
   }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Start-up
+
+namespace {
+
+struct StartUpTest : CoreTest {
+  std::filesystem::path dir;
+  std::string dirBefore;
+  void SetUp() override {
+    CoreTest::SetUp();
+    loopHooks.trace = nullptr;
+    dirBefore = StationDir();
+    dir = std::filesystem::temp_directory_path() / ("traq_startup_" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "SYSTEM");
+    SetStationDir(dir.string());
+    options = Options{};
+  }
+  void TearDown() override {
+    screen.refuseMain = screen.refuseReduced = screen.refuse43 = false;
+    options = Options{};
+    SetStationDir(dirBefore);
+    std::filesystem::remove_all(dir);
+    CoreTest::TearDown();
+  }
+  // A configuration file as the SETUP menu saves it, with the own record.
+  void WriteConfig(bool gps) {
+    ResetTables();
+    ResetSettings();
+    tables.positTable[0].Assign("N0CALL    101200 !******/4903.50N/07201.75W-");
+    cfg.gpsOn = gps;
+    ASSERT_TRUE(WriteConfigFile("\\CFIG73.QZV"));
+    ResetTables();
+    ResetSettings();
+  }
+};
+
+TEST_F(StartUpTest, ReadsTheConfigurationAndGetsReady) {
+  WriteConfig(false);
+  StartUp();
+  EXPECT_FALSE(loop.firstRunRan);
+  EXPECT_FALSE(startupModeFaults);
+  EXPECT_EQ(loop.displayKind, "VGA");
+  EXPECT_EQ(loop.errorCount, 0);
+  EXPECT_EQ(loop.fileName, "COMM");
+  EXPECT_EQ(tables.hookedIndex, -1);
+  EXPECT_EQ(tables.positTable[0].Mid(1, 6), "N0CALL");
+  EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4903.50N/07201.75W");
+  EXPECT_EQ(loop.cursorImage.width, 9);
+  EXPECT_EQ(loop.cursorImage.height, 7);
+  EXPECT_EQ(Point(8, 3), 0);  // the cursor ring is not left on the screen
+}
+
+TEST_F(StartUpTest, GpsClearsTheOwnPosition) {
+  WriteConfig(true);
+  StartUp();
+  EXPECT_EQ(tables.positTable[0].Mid(26, 17), "0000.00N/00000.00");
+}
+
+TEST_F(StartUpTest, DisplayWithoutTheMainMode) {
+  WriteConfig(false);
+  screen.refuseMain = true;
+  StartUp();
+  EXPECT_EQ(loop.displayKind, "EGA");
+  EXPECT_FLOAT_EQ(loop.centreY, 175);
+  EXPECT_FLOAT_EQ(loop.rowHeight, 14);
+  EXPECT_EQ(loop.errorCount, 0);
+}
+
+TEST_F(StartUpTest, MissingConfigurationRunsTheFirstRun) {
+  backend.keysAhead.assign(200, "\r");  // every first-run question answered by Enter
+  StartUp();
+  EXPECT_TRUE(loop.firstRunRan);
+  ASSERT_GE(backend.tones.size(), 2u);
+  EXPECT_EQ(backend.tones[0], (std::pair<double, double>{800, 3}));
+  EXPECT_EQ(backend.tones[1], (std::pair<double, double>{400, 3}));
+  int row = loop.bottomRow - 2;
+  EXPECT_EQ(RTrim(ScreenRowText(row)),
+            "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
+  EXPECT_EQ(RTrim(ScreenRowText(row + 1)),
+            "** Non-US stations should use text editor to center this map on your country **");
+  EXPECT_EQ(Point(0, static_cast<int>((row - 1) * loop.rowHeight)), 12);
+  EXPECT_EQ(loop.fileName, "COMM");
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ TEST_F(RecoverTest, MessagesTonesAndDecisions) {
       {52, [] { loop.fileName = "LOG"; }, "LOG-Bad#", true, FaultAction::Skip},
       {64, [] { loop.fileName = "A?B"; }, "A?B-BadName", true, FaultAction::Skip},
       {53, [] { loop.fileName = "X"; cfg.beepsOff = true; }, "X-NotFound", false, FaultAction::Skip},
-      {62, [] {}, "", true, FaultAction::Skip},
+      {62, [] {}, "", false, FaultAction::Skip},  // silently: no text, no tones
       {76, [] {}, "ERROR! Check your TRAQ SUBDIRECTORIES", true, FaultAction::Skip},
       {57, [] {}, "  I/O-glitch-", false, FaultAction::Retry},
       {69, [] {}, " Comm-buffer-overflow", false, FaultAction::Retry},

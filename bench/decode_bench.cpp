@@ -1,0 +1,107 @@
+// Decoding and storing a mixed capture of monitor lines on full tables, as
+// the main loop's TNC line loop does.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "core/loop.h"
+#include "core/settings.h"
+#include "decode/messages.h"
+#include "decode/packet.h"
+#include "platform/backend.h"
+#include "platform/serial.h"
+#include "platform/text.h"
+#include "sources/nmea.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+
+namespace {
+
+// A virtual clock: the pauses of the transmit path cost no time.
+struct BenchBackend : Backend {
+  double now = 1773144000.0;
+  void LoopTick() override {}
+  void Idle(double s) override { now += s; }
+  void WaitForKey(double s) override { now += s > 0 ? s : 1; }
+  double Now() override { return now; }
+  void Sleep(double s) override { now += s > 0 ? s : 0; }
+  void Present() override {}
+  void PlayTone(double, double) override {}
+  bool Headless() const override { return true; }
+};
+BenchBackend backend;
+
+// A busy channel: 50 stations heard again and again (the tables stay full
+// of them and of those heard before), each line form in turn.
+std::vector<std::string> Capture() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 600; ++i) {
+    std::string n = std::to_string(100 + i % 50);
+    std::string call = "K" + n + "AB";
+    std::string mm = TwoDigits(i % 60);
+    switch (i % 12) {
+      case 0: lines.push_back(call + ">APRS,RELAY*,WIDE:!3859." + mm + "N/07701.50W>090/045/mobile " + n); break;
+      case 1: lines.push_back(call + "-9>APRS:@0923" + mm + "z3859.11N/077" + mm + ".50W>Commuting"); break;
+      case 2: lines.push_back(call + ">BEACON:>Net tonight 8pm on 145." + n); break;
+      case 3: lines.push_back(call + ">APRS:EVENT" + std::to_string(i % 5) + "    *092345z38" + mm +
+                              ".11N/07701.50W>Field day site"); break;
+      case 4: lines.push_back(call + ">APRS:N0CALL   :Hello number " + n + "{" + std::to_string(i % 10)); break;
+      case 5: lines.push_back(call + ">APRS:@092345z3859.11N/07701.50W_090/010/T0" + mm + "/R000"); break;
+      case 6: lines.push_back(call + ">Q5PS71:\x1c`KrDZm"); break;
+      case 7: lines.push_back(call + ">APRS:BLN" + std::to_string(i % 10) + "     :Bulletin text " + n); break;
+      case 8: lines.push_back(call + ">APRS:W1AW     :Traffic between others " + n); break;
+      case 9: lines.push_back(call + ">APRS,RELAY*:>On the air !3859.11N/07701.50W>comment"); break;
+      case 10: lines.push_back(call + ">XYZZY:hello from outside the filter"); break;
+      case 11: lines.push_back("pms:" + call + ">APRS:!3859.11N/07701.50W-home"); break;
+    }
+  }
+  return lines;
+}
+
+void FillTables() {
+  tables.ownCall = "N0CALL";
+  ResetTables();
+  tables.positTable[0].Put(26, "3859.11N/07701.50W-");
+  for (int i = 1; i < tables.positCapacity; ++i) {
+    std::string call = PadTo("ST" + std::to_string(100 + i), 10);
+    int p = AddPosit(call);
+    tables.positTable[p].Put(18, "!******/3859.11N/07701.50W>090/045/full");
+    AppendAll(tables.latestTable[AddLatest(call, "NEW")]);
+  }
+}
+
+void Run(benchmark::State& state, bool monitor) {
+  SetBackend(&backend);
+  ResetSettings();
+  ResetLoopState();
+  ResetDecode();
+  ResetNmea();
+  MakeTimeStamp();
+  FillTables();
+  decode.monitorSuspended = !monitor;
+  std::vector<std::string> lines = Capture();
+  size_t next = 0;
+  for (auto _ : state) {
+    // The inbox would fill and reject; keep it as a busy station keeps it.
+    if (received.inCount > 15) ResetReceivedMessages();
+    const std::string& line = lines[next];
+    next = next + 1 == lines.size() ? 0 : next + 1;
+    nmea.storeNow = false;
+    decode.lineTag = "Hrd:";
+    decode.remainder.clear();
+    DoRcvPkt(line);
+    if (nmea.storeNow && tables.currentStation >= 0) StorePosit(tables.currentStation, decode.record);
+    TakeSent(1);
+  }
+  state.SetItemsProcessed(state.iterations());
+  SetBackend(nullptr);
+}
+// The bottom-row monitor drawn for every line (the packet and its tag).
+void BM_DecodeAndStore(benchmark::State& state) { Run(state, true); }
+BENCHMARK(BM_DecodeAndStore);
+// The decoder and the store alone (no monitor drawing).
+void BM_DecodeAndStoreNoMonitor(benchmark::State& state) { Run(state, false); }
+BENCHMARK(BM_DecodeAndStoreNoMonitor);
+
+}  // namespace
