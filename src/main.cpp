@@ -140,6 +140,14 @@ int main(int argc, char** argv) {
   std::string demoPng;
   int code = 1;
   try {
+    // A script that cannot be read stops TRAQ before anything is made.
+    if (options.headless && !options.script.empty()) {
+      scriptFile.open(options.script);
+      if (!scriptFile) {
+        std::fprintf(stderr, "traq: cannot read the script %s\n", options.script.c_str());
+        return 1;
+      }
+    }
     ApplyDisplay(options.display);
     for (int com = 1; com <= 4; ++com)
       if (!options.com[com].empty()) SetComDevice(com, options.com[com]);
@@ -190,7 +198,8 @@ int main(int argc, char** argv) {
                        why.c_str());
           return 1;
         }
-        std::printf("No display for the window: running the demo headless.\n");
+        std::printf("No window could be opened (%s)\nRunning the demo headless instead.\n", why.c_str());
+        std::fflush(stdout);
         useHeadless = true;
         options.headless = true;
         demoPng = home + "/demo-screen.png";
@@ -203,12 +212,7 @@ int main(int argc, char** argv) {
       std::istream* in = &std::cin;
       if (!demoPng.empty()) {
         in = &demoScript;
-      } else if (!options.script.empty()) {
-        scriptFile.open(options.script);
-        if (!scriptFile) {
-          std::fprintf(stderr, "traq: cannot read the script %s\n", options.script.c_str());
-          return 1;
-        }
+      } else if (scriptFile.is_open()) {
         in = &scriptFile;
       }
       double start = options.haveStart ? options.startTime : CurrentBackend().Now();

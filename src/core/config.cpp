@@ -627,6 +627,27 @@ void QthPrompt(bool showList) {
 
 void RegisterConfigVars() {
   RegisterVar("firstRunHint", &config.firstRunHint);
+  // The values of the file that live in other modules' records.
+  static const char* const kPathNames[12] = {
+      "namedPath1", "namedPath2", "namedPath3", "namedPath4",  "namedPath5",  "namedPath6",
+      "namedPath7", "namedPath8", "namedPath9", "namedPath10", "namedPath11", "namedPath12"};
+  for (int i = 0; i < 12; ++i)
+    RegisterVar(
+        kPathNames[i], [i] { return cfg.namedPaths[i].Trimmed(); },
+        [i](std::string_view text) { cfg.namedPaths[i].Assign(text); });
+  static const char* const kViewNames[4][3] = {
+      {"savedView3Lat", "savedView3Lon", "savedView3Range"},
+      {"savedView5Lat", "savedView5Lon", "savedView5Range"},
+      {"savedView7Lat", "savedView7Lon", "savedView7Range"},
+      {"savedView9Lat", "savedView9Lon", "savedView9Range"}};
+  for (int i = 0; i < 4; ++i) {
+    RegisterVar(kViewNames[i][0], &view.savedViews[i].lat);
+    RegisterVar(kViewNames[i][1], &view.savedViews[i].lon);
+    RegisterVar(kViewNames[i][2], &view.savedViews[i].range);
+  }
+  RegisterVar("homeViewLat", &view.homeView.lat);
+  RegisterVar("homeViewLon", &view.homeView.lon);
+  RegisterVar("homeViewRange", &view.homeView.range);
   // The configuration file as it stands on disk, one "N|line" per line.
   RegisterDump("configFile", [](std::vector<std::string>& lines) {
     std::ifstream in(ResolvePath(DiskName(cfg.configFileName)), std::ios::binary);

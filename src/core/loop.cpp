@@ -155,7 +155,7 @@ void StoreDecoded(int station) {
 }
 
 // A complete line waits in the TNC line buffer.
-bool BufferedTncLine() { return link.tncBuffer.find('\r') != std::string::npos; }
+bool BufferedTncLine() { return tncLink.tncBuffer.find('\r') != std::string::npos; }
 
 }  // namespace
 
@@ -390,12 +390,12 @@ void TncLineLoop() {
     decode.moveFlag = false;
     decode.lineTag = "Hrd:";
     int before = BytesWaiting(kTncPort);
-    std::string bufferBefore = link.tncBuffer;
+    std::string bufferBefore = tncLink.tncBuffer;
     std::string line = ReadTncLine();
     loop.lastTncLineTime = Seconds();
     // Nothing could be taken: leave the bytes for a later pass rather than
     // spin here.
-    if (line.empty() && link.tncBuffer == bufferBefore && BytesWaiting(kTncPort) >= before) break;
+    if (line.empty() && tncLink.tncBuffer == bufferBefore && BytesWaiting(kTncPort) >= before) break;
     for (;;) {
       // 3.
       if (tables.viewSlot < 0 || tables.viewSlot >= kViewLines) tables.viewSlot = 0;

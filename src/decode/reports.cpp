@@ -210,7 +210,10 @@ void DecodeReport(std::string& line) {
       if (!cfg.dxMode && li < static_cast<int>(tables.headerTable.size())) {
         Record& header = tables.headerTable[li];
         header.Put(2, Left(line, d.colonPos) + Spaces(30));
-        if (line.find('*') == std::string::npos) header.PutChar(1, '*');  // heard direct
+        // Heard direct: no digipeater marked the path. Only the header counts;
+        // the information field of an object always holds a "*".
+        int gt = InStr(line, ">");
+        if (Mid(line, gt + 1, d.colonPos - gt - 1).find('*') == std::string::npos) header.PutChar(1, '*');
       }
       CountHeard(li);
     }

@@ -19,7 +19,7 @@
 #include "platform/text.h"
 #include "transmit/own_report.h"
 
-LinkState link;
+LinkState tncLink;
 
 namespace {
 
@@ -31,13 +31,12 @@ void PortNotice(std::string_view text) { ShowNotice(text, 12); }
 
 }  // namespace
 
-void ResetLinkState() { link = LinkState{}; }
-LinkState& LinkStateRef() { return link; }
+void ResetLinkState() { tncLink = LinkState{}; }
 
-std::string PortSpec(const std::string& name, const std::string& rate) {
-  std::string spec = name;
-  if (spec.empty() || spec.back() != ':') spec += ':';
-  return spec + (rate.empty() ? std::string("9600") : rate) + ",N,8,1,CS0,DS0,CD0";
+std::string PortOpenText(const std::string& name, const std::string& rate) {
+  std::string text = name;
+  if (text.empty() || text.back() != ':') text += ':';
+  return text + (rate.empty() ? std::string("9600") : rate) + ",N,8,1,CS0,DS0,CD0";
 }
 
 bool SecondPortWanted() {
@@ -52,7 +51,7 @@ void OpenPorts() {
   // 2. The TNC. Ports 3 and 4 are reached by their own device names here,
   // so no driver address is moved.
   if (cfg.tncOn) {
-    OpenPort(kPortTnc, PortSpec(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
+    OpenPort(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
     if (options.tncSim && UsingMemoryPorts() && PortOpen(kPortTnc) &&
         !PortTncSim(kPortTnc))
       AttachTncSim(kPortTnc, TncSimOptions{});
@@ -60,7 +59,7 @@ void OpenPorts() {
   }
   // 3. The second port's device.
   if (SecondPortWanted() && !cfg.port2Name.empty() && Upper(cfg.port2Name) != "NONE")
-    OpenPort(kPortSecond, PortSpec(cfg.port2Name, cfg.port2Dev600 ? "600" : cfg.port2Baud),
+    OpenPort(kPortSecond, PortOpenText(cfg.port2Name, cfg.port2Dev600 ? "600" : cfg.port2Baud),
              kSecondBufferBytes);
   // 4. First beacon and first report two seconds from now.
   double now = Seconds();
@@ -75,24 +74,24 @@ std::string ReadTncLine() {
   std::string line;
   for (;;) {
     if (std::fabs(Seconds() - start) >= 1) {
-      line.swap(link.tncBuffer);
-      link.tncBuffer.clear();
+      line.swap(tncLink.tncBuffer);
+      tncLink.tncBuffer.clear();
       break;
     }
-    std::size_t cr = link.tncBuffer.find('\r');
+    std::size_t cr = tncLink.tncBuffer.find('\r');
     if (cr != std::string::npos) {
-      line = link.tncBuffer.substr(0, cr);
-      link.tncBuffer.erase(0, cr + 1);
+      line = tncLink.tncBuffer.substr(0, cr);
+      tncLink.tncBuffer.erase(0, cr + 1);
       break;
     }
-    if (link.tncBuffer.size() >= kMaxLineBytes) {
-      line.swap(link.tncBuffer);
-      link.tncBuffer.clear();
+    if (tncLink.tncBuffer.size() >= kMaxLineBytes) {
+      line.swap(tncLink.tncBuffer);
+      tncLink.tncBuffer.clear();
       break;
     }
     int waiting = BytesWaiting(kPortTnc);
     if (waiting > 0) {
-      link.tncBuffer += ReadBytes(kPortTnc, waiting);
+      tncLink.tncBuffer += ReadBytes(kPortTnc, waiting);
     } else {
       Sleep(0.01);
     }
@@ -141,6 +140,6 @@ bool TncRts() { return PortRts(kPortTnc); }
 bool TncDsr() { return ModemStatus(kPortTnc); }
 
 void RegisterLinkVars() {
-  RegisterVar("tncBuffer", &link.tncBuffer);
+  RegisterVar("tncBuffer", &tncLink.tncBuffer);
   RegisterTncVars();
 }

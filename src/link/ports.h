@@ -5,13 +5,7 @@
 struct LinkState {
   std::string tncBuffer;  // bytes from the TNC not yet forming a line
 };
-// The global is named link, which <unistd.h> also declares (a function);
-// a file that needs both defines TRAQ_LINK_NO_GLOBAL before including this
-// header and reaches the state through LinkStateRef().
-#ifndef TRAQ_LINK_NO_GLOBAL
-extern LinkState link;
-#endif
-LinkState& LinkStateRef();
+extern LinkState tncLink;
 
 // Platform port numbers and receive buffers of the two roles.
 constexpr int kPortTnc = 1;
@@ -23,9 +17,9 @@ void ResetLinkState();
 // Start-up step 10: the home view, both ports, the TNC, the first beacon
 // and report times.
 void OpenPorts();
-// The specification a port is opened with: name + rate + ",N,8,1,CS0,DS0,CD0"
+// The text a port is opened with: name + rate + ",N,8,1,CS0,DS0,CD0"
 // (a ":" is put between a name that does not end in one and the rate).
-std::string PortSpec(const std::string& name, const std::string& rate);
+std::string PortOpenText(const std::string& name, const std::string& rate);
 // True when a second-port device is configured.
 bool SecondPortWanted();
 // One line from the TNC port, waiting at most 1 s.

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <deque>
@@ -217,6 +219,15 @@ bool SdlBackend::Open(std::string& error) {
     return false;
   }
   videoUp_ = true;
+  // SDL falls back to a driver without any screen when there is no
+  // display; that counts as no window unless asked for by name.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(wanted && *wanted)) {
+    error = "SDL found no display; is DISPLAY or WAYLAND_DISPLAY set?";
+    return false;
+  }
 
   // 1280x960, or smaller to fit a small screen, always 4:3.
   int w = kDefaultWidth, h = kDefaultHeight;

@@ -95,8 +95,8 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
 // "COM1:9600,N,8,1,CS0,DS0,CD0" -> name "COM1", rate 9600. The name is
 // everything before the last ":" ahead of the first ","; without a rate
 // the whole head is the name.
-void ParseSpec(std::string_view spec, std::string& name, int& rate) {
-  std::string_view head = spec.substr(0, spec.find(','));
+void ParsePortText(std::string_view portText, std::string& name, int& rate) {
+  std::string_view head = portText.substr(0, portText.find(','));
   rate = 9600;
   std::size_t colon = head.rfind(':');
   if (colon == std::string_view::npos) {
@@ -486,14 +486,14 @@ void SetComDevice(int com, std::string_view path) {
 
 std::string ComDevice(int com) { return Valid(com) ? comDevices[com] : std::string(); }
 
-bool OpenPort(int n, std::string_view spec, int bufferBytes) {
+bool OpenPort(int n, std::string_view portText, int bufferBytes) {
   if (!Valid(n)) return false;
   Port& p = ports[n];
   // Bytes fed to an in-memory port before it opens stay waiting.
   std::string keptRx = p.kind == Kind::Closed && memoryPorts ? p.rx : std::string();
   ClosePort(n);
   p.rx = keptRx;
-  ParseSpec(spec, p.name, p.rate);
+  ParsePortText(portText, p.name, p.rate);
   p.target = Resolve(p.name);
   p.bufferBytes = static_cast<std::size_t>(bufferBytes > 16 ? bufferBytes : 16);
   p.dtr = p.rts = true;

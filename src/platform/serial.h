@@ -1,7 +1,7 @@
 // Serial port services.
 //
 // Ports are numbered 1 and 2 as the system uses them. A port is opened with
-// a DOS-style specification, "COM1:9600,N,8,1,CS0,DS0,CD0": everything
+// a DOS-style port text, "COM1:9600,N,8,1,CS0,DS0,CD0": everything
 // before the last ":" ahead of the first "," is the port name, then the rate.
 // The name is COM1..COM4 (with or without its ":"), mapped to devices by
 // --com1..--com4, or directly one of:
@@ -31,7 +31,7 @@ std::string ComDevice(int com);
 
 // Opens port n; a port that cannot be opened is reported as fault 57 with
 // fileName naming it, and stays closed. True when open.
-bool OpenPort(int n, std::string_view spec, int bufferBytes);
+bool OpenPort(int n, std::string_view portText, int bufferBytes);
 void ClosePort(int n);
 bool PortOpen(int n);
 // The name the port was opened under ("COM1", "tcp:host:8001" ...), and

@@ -26,9 +26,16 @@
 
 // A backend that refuses to wait forever: a test that forgot an answer
 // fails instead of hanging in a blocking read.
+// It also remembers the menu row and the input row at every wait, so that
+// tests see the prompt the operator saw.
 struct StrictBackend : TestBackend {
   int idleWaits = 0;
+  std::vector<std::string> menuRows, inputRows;
+  std::vector<int> menuFrames;  // colour of the menu row's frame at each wait
   void WaitForKey(double maxSeconds) override {
+    menuRows.push_back(RTrim(ScreenRowText(loop.bottomRow)));
+    inputRows.push_back(RTrim(ScreenRowText(loop.bottomRow - 2)));
+    menuFrames.push_back(Point(0, static_cast<int>(loop.rowHeight * (loop.bottomRow - 1))));
     if (keysAhead.empty() && ++idleWaits > 200) throw std::runtime_error("no more keys");
     TestBackend::WaitForKey(maxSeconds);
   }
@@ -77,6 +84,21 @@ struct ConfigTest : CoreTest {
     PushKey("\r");
   }
   static void TypeKey(std::string_view key) { PushKey(key); }
+  // Keys given one at a time while TRAQ waits (so the prompts are seen).
+  void Answer(std::initializer_list<std::string> keys) {
+    for (const std::string& k : keys) strict.keysAhead.push_back(k);
+  }
+  void AnswerLine(std::string_view text) {
+    for (char c : text) strict.keysAhead.emplace_back(1, c);
+    strict.keysAhead.emplace_back("\r");
+  }
+  // The menu rows shown while waiting, each once, in order.
+  std::vector<std::string> MenusShown() const {
+    std::vector<std::string> out;
+    for (const std::string& row : strict.menuRows)
+      if (!row.empty() && (out.empty() || out.back() != row)) out.push_back(row);
+    return out;
+  }
   static std::string Alt(char letter) { return ExtKey(AltScan(letter)); }
 
   static std::string Row(int row) { return ScreenRowText(row); }

@@ -97,6 +97,13 @@ TEST_F(Reports, BookkeepingTables) {
   EXPECT_EQ(Header("W1AW"), "*W1AW>APRS:");
   Rx("W1AW>APRS,RELAY*,WIDE:>digipeated");
   EXPECT_EQ(Header("W1AW"), "*W1AW>APRS,RELAY*,WIDE:");  // the direct mark stays
+  // An object heard direct is direct: the "*" of its information field does not count.
+  Rx("K2XYZ>APRS:EVENT    *092345z3859.11N/07701.50W>Field day");
+  EXPECT_EQ(Header("K2XYZ"), "*K2XYZ>APRS:");
+  cfg.aeaTnc = true;
+  Rx("K3AEA>RELAY*>APRS:>via a digipeater");
+  EXPECT_EQ(Header("K3AEA"), " K3AEA>RELAY*>APRS:");
+  cfg.aeaTnc = false;
   int li = FindLatest(PadTo("W1AW", 10));
   EXPECT_EQ(tables.heardCounts[tables.hourSlot][li], 3);
   for (int i = 0; i < 120; ++i) Rx("W1AW>APRS:>count");
@@ -105,8 +112,8 @@ TEST_F(Reports, BookkeepingTables) {
   Rx("W1AW>ID:W1AW/R RELAY");
   EXPECT_EQ(decode.lineTag, "ID: ");
   EXPECT_EQ(Latest("W1AW"), "W1AW      101200 >count");
-  Rx("K2XYZ>ID:K2XYZ/R");
-  EXPECT_EQ(Latest("K2XYZ"), "K2XYZ     101200 K2XYZ/R");
+  Rx("K4NEW>ID:K4NEW/R");  // a new station's identification is its first text
+  EXPECT_EQ(Latest("K4NEW"), "K4NEW     101200 K4NEW/R");
 }
 
 TEST_F(Reports, ObjectsAndKills) {

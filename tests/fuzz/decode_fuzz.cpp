@@ -26,7 +26,7 @@ namespace {
 
 TestBackend backend;
 
-void FillTables() {
+void BuildFullTables() {
   tables.ownCall = "N0CALL";
   ResetTables();
   tables.positTable[0].Put(26, "3859.11N/07701.50W-");
@@ -48,6 +48,15 @@ void FillTables() {
   received.inCount = kMaxInMsgs;
 }
 
+// Full tables are built once and copied in for every input.
+StationTables fullTables;
+ReceivedMessages fullInbox;
+
+void FillTables() {
+  tables = fullTables;
+  received = fullInbox;
+}
+
 void Setup() {
   SetBackend(&backend);
   ResetScreen();
@@ -56,6 +65,9 @@ void Setup() {
   OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
   OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
   MakeTimeStamp();
+  BuildFullTables();
+  fullTables = tables;
+  fullInbox = received;
 }
 
 void Modes(uint8_t bits) {

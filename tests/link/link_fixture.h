@@ -2,8 +2,6 @@
 // clock, in-memory ports, a station directory with the command files, a
 // TNC port that is configured on, and the faults reported recorded.
 #pragma once
-// gtest brings in <unistd.h>, whose link() would clash with the global.
-#define TRAQ_LINK_NO_GLOBAL
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -28,10 +28,10 @@ TEST_F(PortsTest, ReadTncLineSplitsAtCarriageReturnsAndDropsLeadingControls) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
-    LinkStateRef().tncBuffer.clear();
+    tncLink.tncBuffer.clear();
     FeedPort(1, c.bytes);
     EXPECT_EQ(ReadTncLine(), c.line);
-    EXPECT_EQ(LinkStateRef().tncBuffer, c.left);
+    EXPECT_EQ(tncLink.tncBuffer, c.left);
     ReadBytes(1, 4096);
   }
 }
@@ -50,7 +50,7 @@ TEST_F(PortsTest, GarbageAndEndlessLinesNeitherCrashNorHang) {
   for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 131 + 7) % 256);
   FeedPort(1, garbage);
   double start = Seconds();
-  for (int i = 0; i < 50 && (BytesWaiting(1) > 0 || !LinkStateRef().tncBuffer.empty()); ++i)
+  for (int i = 0; i < 50 && (BytesWaiting(1) > 0 || !tncLink.tncBuffer.empty()); ++i)
     ReadTncLine();
   EXPECT_EQ(BytesWaiting(1), 0);
   EXPECT_LT(Seconds() - start, 60);
@@ -114,11 +114,13 @@ TEST_F(PortsTest, OpenPortsOpensWhatIsConfigured) {
     EXPECT_TRUE(PortOpen(1));
     EXPECT_EQ(PortName(1), "COM1");
     EXPECT_EQ(PortOpen(2), c.open);
-    if (c.open) EXPECT_EQ(PortRate(2), c.rate);
+    if (c.open) {
+      EXPECT_EQ(PortRate(2), c.rate);
+    }
     EXPECT_GT(xmt.nextBeaconTime, now + 2);
   }
-  EXPECT_EQ(PortSpec("tcp:localhost:8001", "9600"), "tcp:localhost:8001:9600,N,8,1,CS0,DS0,CD0");
-  EXPECT_EQ(PortSpec("COM3:", "1200"), "COM3:1200,N,8,1,CS0,DS0,CD0");
+  EXPECT_EQ(PortOpenText("tcp:localhost:8001", "9600"), "tcp:localhost:8001:9600,N,8,1,CS0,DS0,CD0");
+  EXPECT_EQ(PortOpenText("COM3:", "1200"), "COM3:1200,N,8,1,CS0,DS0,CD0");
 }
 
 TEST_F(PortsTest, TncSimOptionAnswersOnTheMemoryPort) {

@@ -243,3 +243,21 @@ TEST_F(TncTest, SlowTncStillGivesThePrompt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TncTest, QThenQAtTheQuitScreenSendsTheRestoreSequence) {
+  OpenTnc();
+  backend.keysAhead = {"Q", "\r"};
+  EXPECT_THROW(QuitDialog(), ProgramExit);
+  std::string restore;
+  for (const std::string& line : CommandLines("RESTORE.TNC", true)) restore += line;
+  EXPECT_EQ(TakeSent(1), "\x03" "B E 120\r" + restore + "AUTOLF ON\r\r\n");
+
+  // Any other key goes back to the program and sends nothing.
+  backend.keysAhead = {"x"};
+  QuitDialog();
+  EXPECT_EQ(TakeSent(1), "");
+}
+
+}  // namespace

@@ -227,6 +227,18 @@ TEST_F(TransmitTest, QueryPathReadsTheTncsPathAndIgnoresOtherLines) {
   EXPECT_EQ(cfg.unprotoVia, " VIA RELAY");
 }
 
+TEST_F(TransmitTest, PathEntrySetsTheTncsPathAndReadsItBack) {
+  Keys("wide,wide\r");
+  PathEntry();
+  EXPECT_EQ(cfg.unprotoVia, " VIA WIDE,WIDE");
+  EXPECT_EQ(TncSimSetting(*PortTncSim(1), "UNPROTO"), "TRAQ VIA WIDE,WIDE");
+  EXPECT_FALSE(PortTncSim(1)->commandMode);  // back in converse mode
+  Keys("none\r");
+  PathEntry();
+  EXPECT_EQ(cfg.unprotoVia, "");
+  EXPECT_EQ(TncSimSetting(*PortTncSim(1), "UNPROTO"), "TRAQ");
+}
+
 TEST_F(TransmitTest, NamedPaths) {
   for (int i = 0; i < 12; ++i)
     cfg.namedPaths[i].Assign(std::string(1, static_cast<char>('A' + i)) + "X VIA D" +

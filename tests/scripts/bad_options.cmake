@@ -1,5 +1,6 @@
 # A malformed command line ends TRAQ with exit code 2 and a message on
-# standard error; a station directory that cannot be made ends it with 1.
+# standard error; a station directory that cannot be made, or a script that
+# cannot be read, ends it with 1. None of them leaves a station directory.
 # Run with -DTRAQ=path -DWORK=dir.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -21,6 +22,7 @@ set(cases
   "2|--demo|--home|${WORK}/station"
   "1|--headless|--home|${WORK}/not-a-dir/station"
   "1|--headless|--home|${WORK}/not-a-dir"
+  "1|--headless|--home|${WORK}/station|--script|${WORK}/missing.script"
 )
 foreach(case ${cases})
   string(REPLACE "|" ";" args "${case}")
