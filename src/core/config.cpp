@@ -28,6 +28,7 @@
 #include "core/setup_menus.h"
 #include "core/status.h"
 #include "core/vars.h"
+#include "decode/packet.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
 #include "platform/clock.h"
@@ -449,6 +450,7 @@ void InitSettings(const std::string& startSwitch) {
           " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
   FrameRow(loop.bottomRow, 12);
 
+  decode.ssidSymbols = kDefaultSsidSymbols;
   xmt.queryText = "?TRAQ?";
 }
 

@@ -438,6 +438,7 @@ void BulletinScreen() {
 }
 
 void RegisterKeyVars() {
+  RegisterVar("keyText", &loop.keyText);
   RegisterVar("onScreenHelp", &keys.onScreenHelp);
   RegisterVar("showAllSymbols", &keys.showAllSymbols);
   RegisterVar("symbolSelection", &keys.symbolSelection);

@@ -80,6 +80,7 @@ void OwnPositionInput() {
   if (tables.positTable.empty()) return;
   std::string posText = PadTo(view.cursorPosText, 18);
   EnterLatLong(posText);
+  if (Trim(posText).empty()) return;  // no position to take
   Record own = tables.positTable[0];
   own.PutField(26, 18, posText);
   StorePosit(0, own);

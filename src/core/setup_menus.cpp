@@ -121,7 +121,8 @@ void DisplayModeTest() {
 void NmeaLogSwitch() {
   std::string text;
   if (cfg.nmeaLogOn) {
-    text = " CLOSING FILE " + setup.nmeaLogName;
+    // As wide as the opening notice, which it replaces.
+    text = PadTo(" CLOSING FILE " + setup.nmeaLogName, 19 + static_cast<int>(setup.nmeaLogName.size()));
     PrintAt(1, 17, text);
     BeepUnlessOff();
     Close(kNmeaLogFile);

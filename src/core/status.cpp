@@ -168,12 +168,6 @@ void ApplyRowLayout() {
                        : "LOW res 25 line mode.  Hit any TRAQ command to continue...");
 }
 
-void ApplyRowLayout(int rows) {
-  loop.bottomRow = rows == 43 ? 43 : 25;
-  loop.rowHeight = (loop.bottomRow == 43 ? 8 : 14) * loop.vscale;
-  ApplyRowLayout();
-}
-
 void ClearScreen() {
   if (loop.twoPages == 1) {
     SetPages(0, loop.shownPage);

@@ -37,12 +37,9 @@ void StatusBar();
 // periods, alias, map list, tones; then the status bar.
 void SettingsLine();
 
-// Recomputes the row layout values, sets the text rows and prints the mode
-// notice.
+// Recomputes the row layout values for the current bottomRow and rowHeight,
+// sets the text rows and prints the mode notice.
 void ApplyRowLayout();
-// The same after setting bottomRow to rows (25 or 43) and rowHeight to
-// 14 or 8 times vscale.
-void ApplyRowLayout(int rows);
 
 // Clears the screen; with two pages the cleared page 0 is the one shown.
 void ClearScreen();

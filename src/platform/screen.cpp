@@ -8,6 +8,7 @@
 #include "platform/text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -54,21 +55,47 @@ void FreshDisplay() {
   screen.dirty = true;
 }
 
-void DrawCell(int row, int col, uint8_t code) {
+// A glyph row is eight pixels: fg or bg bytes picked with a byte mask per
+// bit pattern, eight pixels at a time (the monitor line prints a lot).
+const std::array<uint64_t, 256>& GlyphMasks() {
+  static const std::array<uint64_t, 256> masks = [] {
+    std::array<uint64_t, 256> m{};
+    for (unsigned bits = 0; bits < 256; ++bits) {
+      uint8_t bytes[8];
+      for (int k = 0; k < 8; ++k) bytes[k] = (bits & (0x80u >> k)) ? 0xFF : 0x00;
+      std::memcpy(&m[bits], bytes, 8);
+    }
+    return m;
+  }();
+  return masks;
+}
+
+// Draws codes into consecutive cells of one row from col (the caller keeps
+// the run inside the row).
+void DrawCells(int row, int col, const uint8_t* codes, int count) {
   const int h = screen.cellHeight;
-  const uint8_t* glyph = h == 14 ? &kFont14[code * 14] : &kFont8[code * 8];
-  const uint8_t fg = ScreenAttr(screen.fg);
-  const uint8_t bg = ScreenAttr(screen.bg);
+  const uint8_t* font = h == 14 ? kFont14 : kFont8;
+  const uint64_t fg8 = ScreenAttr(screen.fg) * 0x0101010101010101ull;
+  const uint64_t bg8 = ScreenAttr(screen.bg) * 0x0101010101010101ull;
+  const auto& masks = GlyphMasks();
   auto& pixels = screen.pages[screen.drawPage];
   size_t at = static_cast<size_t>((row - 1) * h) * kScreenWidth + (col - 1) * 8;
-  if (at + static_cast<size_t>(h - 1) * kScreenWidth + 8 > pixels.size()) return;
-  uint8_t* p = pixels.data() + at;
-  for (int r = 0; r < h; ++r, p += kScreenWidth) {
-    const unsigned bits = glyph[r];
-    for (int k = 0; k < 8; ++k) p[k] = (bits & (0x80u >> k)) ? fg : bg;
+  if (at + static_cast<size_t>(h - 1) * kScreenWidth + 8 * static_cast<size_t>(count) > pixels.size())
+    return;
+  uint8_t* text = &screen.text[screen.drawPage][(row - 1) * kTextCols + (col - 1)];
+  for (int i = 0; i < count; ++i, at += 8) {
+    const uint8_t* glyph = font + codes[i] * h;
+    uint8_t* p = pixels.data() + at;
+    for (int r = 0; r < h; ++r, p += kScreenWidth) {
+      const uint64_t mask = masks[glyph[r]];
+      const uint64_t bits = (fg8 & mask) | (bg8 & ~mask);
+      std::memcpy(p, &bits, 8);
+    }
+    text[i] = codes[i];
   }
-  screen.text[screen.drawPage][(row - 1) * kTextCols + (col - 1)] = code;
 }
+
+void DrawCell(int row, int col, uint8_t code) { DrawCells(row, col, &code, 1); }
 
 // The text rows move up one row; the freed bottom row is blank.
 void ScrollUp() {
@@ -193,7 +220,17 @@ void Colour(int fg, int bg) {
 
 void Print(std::string_view text) {
   if (screen.cursorRow > screen.textRows) screen.cursorRow = screen.textRows;
-  for (char c : text) PutChar(static_cast<uint8_t>(c));
+  const auto* codes = reinterpret_cast<const uint8_t*>(text.data());
+  size_t left = text.size();
+  while (left > 0) {
+    if (screen.cursorCol > kTextCols) NextRow();
+    // As much of the text as fits on the row, in one run.
+    int run = static_cast<int>(std::min<size_t>(left, kTextCols - screen.cursorCol + 1));
+    DrawCells(screen.cursorRow, screen.cursorCol, codes, run);
+    screen.cursorCol += run;
+    codes += run;
+    left -= static_cast<size_t>(run);
+  }
   MarkShown(screen.drawPage);
 }
 

@@ -32,10 +32,11 @@ constexpr double kTicksPerSecond = 18.2;
 constexpr double kMaxQueuedSeconds = 30;
 
 // PC scan codes beyond those of keyboard.h.
-constexpr unsigned char kScanShiftTab = 15, kScanCtrlLeft = 115, kScanCtrlRight = 116,
-                        kScanCtrlEnd = 117, kScanCtrlHome = 119, kScanCtrlUp = 141,
-                        kScanCtrlDown = 145, kScanF11 = 133, kScanF12 = 134,
-                        kScanShiftF1 = 84, kScanCtrlF1 = 94, kScanAltF1 = 104;
+constexpr ScanCode Scan(unsigned char code) { return static_cast<ScanCode>(code); }
+constexpr ScanCode kScanShiftTab = Scan(15), kScanCtrlLeft = Scan(115), kScanCtrlRight = Scan(116),
+                   kScanCtrlEnd = Scan(117), kScanCtrlHome = Scan(119), kScanCtrlUp = Scan(141),
+                   kScanCtrlDown = Scan(145), kScanF11 = Scan(133), kScanF12 = Scan(134),
+                   kScanShiftF1 = Scan(84), kScanCtrlF1 = Scan(94), kScanAltF1 = Scan(104);
 
 std::string Char(char c) { return std::string(1, c); }
 
@@ -134,7 +135,7 @@ std::string SdlKeyText(SDL_Keycode sym, SDL_Scancode scan, uint16_t mod, bool* s
   }
   if (sym >= SDLK_F1 && sym <= SDLK_F10) {
     int n = static_cast<int>(sym - SDLK_F1);
-    unsigned char base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kKeyF1;
+    ScanCode base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kKeyF1;
     return ExtKey(static_cast<unsigned char>(base + n));
   }
   if (sym >= SDLK_a && sym <= SDLK_z) {
@@ -340,8 +341,6 @@ void SdlBackend::Render(std::vector<uint8_t>* capture, int* width, int* height) 
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     capture->assign(static_cast<size_t>(w) * h * 3, 0);
     // Read the whole output, letterbox included, not just the viewport.
-    SDL_Rect viewport;
-    SDL_RenderGetViewport(renderer_, &viewport);
     SDL_RenderSetLogicalSize(renderer_, 0, 0);
     SDL_RenderSetViewport(renderer_, nullptr);
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, capture->data(), w * 3) != 0)

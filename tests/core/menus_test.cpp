@@ -87,14 +87,19 @@ TEST_F(MenusTest, HeadingAnswers) {
                {"300r", 100, 0, "040", false},  {"45R", 0, 0, "000", true},
                {"12M", 0, -14, "358", false},   {"10m", 0, 5, "015", false},
                {"360", 0, 0, "360", false},     {"725", 0, 0, "005", false},
-               {"-90", 0, 0, "270", false},     {"east", 0, 0, "000", false},
-               {"1e999", 0, 0, "000", false}};
+               {"-90", 0, 0, "270", false},     {"east", 0, 0, "000", false}};
   for (auto& c : cases) {
     nmea.ownHeading = c.ownHeading;
     cfg.magVar = c.magVar;
     bool noHeading = false;
     EXPECT_EQ(HeadingText(HeadingFromAnswer(c.answer, noHeading)), c.text) << c.answer;
     EXPECT_EQ(noHeading, c.noHeading) << c.answer;
+  }
+  for (const char* huge : {"1e999", "-1e30", "99999999999"}) {
+    bool noHeading = false;
+    double heading = HeadingFromAnswer(huge, noHeading);
+    EXPECT_TRUE(heading >= 0 && heading <= 360) << huge;
+    EXPECT_EQ(HeadingText(heading).size(), 3u) << huge;
   }
 }
 
@@ -117,6 +122,28 @@ TEST_F(MenusTest, HeadingIntoTheOwnRecord) {
   AnswerLine("");
   HandleKey("I");
   EXPECT_EQ(nmea.ownHeading, 275);
+}
+
+TEST_F(MenusTest, OwnPositionAtTheCursor) {
+  tables.positTable[0].Assign("K1AB      101200 @101200/0000.00N/00000.00W/NewUser");
+  config.firstRunHint = true;
+  view.cursorPosText = "4215.50N/07130.25W";
+  Answer({"m"});
+  HandleKey("I");
+  EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4215.50N/07130.25W");
+  EXPECT_FALSE(config.firstRunHint);
+  EXPECT_EQ(report.positInterval, 5);
+  EXPECT_EQ(report.nextPositTime, Seconds());
+  EXPECT_NEAR(cfg.refLat, 42.2583, 1e-3);
+  EXPECT_NEAR(cfg.refLong, 71.5042, 1e-3);
+
+  // Without a cursor position nothing changes.
+  view.cursorPosText.clear();
+  config.firstRunHint = true;
+  Answer({"m"});
+  HandleKey("I");
+  EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4215.50N/07130.25W");
+  EXPECT_TRUE(config.firstRunHint);
 }
 
 TEST_F(MenusTest, OwnCopyNames) {

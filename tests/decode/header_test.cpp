@@ -98,6 +98,16 @@ TEST_F(Header, OwnPacketInSpaceModeResetsTheTimers) {
   EXPECT_EQ(Posit("N0CALL"), "N0CALL    101200 @******/3859.11N/07701.50W-000/000");  // not decoded
 }
 
+TEST_F(Header, DgpsCorrectionsGoToTheGps) {
+  ASSERT_TRUE(OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024));
+  Rx("W1AW>DGPS:$GPRTCM,correction");
+  EXPECT_EQ(TakeSent(2), "");  // the option is off
+  cfg.dgpsOpt = true;
+  cfg.gpsOn = true;
+  Rx("W1AW>DGPS:$GPRTCM,correction");
+  EXPECT_EQ(TakeSent(2), "$GPRTCM,correction\r\n");
+}
+
 TEST_F(Header, DestinationOwnCallIsKeptAsMessage) {
   Rx("W1AW>N0CALL:Are you there?");
   ASSERT_EQ(received.inCount, 1);

@@ -116,6 +116,15 @@ TEST_F(Reports, BookkeepingTables) {
   EXPECT_EQ(Latest("K4NEW"), "K4NEW     101200 K4NEW/R");
 }
 
+TEST_F(Reports, SpaceStationHeard) {
+  loop.spaceMode = true;
+  cfg.unprotoVia = " VIA RS0ISS";
+  Rx("K2XYZ>APRS:>not the space station");
+  EXPECT_EQ(loop.spaceHeardTime, 0);
+  Rx("RS0ISS>APRS:>from orbit");
+  EXPECT_EQ(loop.spaceHeardTime, Seconds());
+}
+
 TEST_F(Reports, ObjectsAndKills) {
   Rx("W1AW>APRS:EVENT    *092345z3859.11N/07701.50W>Field day site");
   std::string rec = Posit("EVENT");

@@ -2,6 +2,7 @@
 // commands are taken and how the virtual clock runs.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>

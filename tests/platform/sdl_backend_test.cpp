@@ -1,9 +1,14 @@
 // The window's key mapping: SDL key presses and text to the PC key texts.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/fault.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
 #include "platform/sdl_backend.h"
 
 namespace {
@@ -77,6 +82,54 @@ TEST(SdlKeys, TextBecomesCodePage437) {
   EXPECT_EQ(SdlTextKeys("\xC3" "a"), (Keys{"a"}));             // broken sequence skipped
   EXPECT_EQ(SdlTextKeys("\xFF\x80"), (Keys{}));
   EXPECT_EQ(SdlTextKeys(""), (Keys{}));
+}
+
+}  // namespace
+
+namespace {
+
+// The window on SDL's dummy video driver: events pushed into SDL's queue
+// arrive as keys, and closing the window ends TRAQ.
+TEST(SdlWindow, EventsBecomeKeysAndClosingEnds) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  ResetKeyboard();
+  SdlBackend backend;
+  std::string why;
+  ASSERT_TRUE(backend.Open(why)) << why;
+
+  SDL_Event e{};
+  e.type = SDL_KEYDOWN;
+  e.key.keysym.sym = SDLK_n;
+  e.key.keysym.scancode = SDL_SCANCODE_N;
+  e.key.keysym.mod = KMOD_LCTRL;
+  SDL_PushEvent(&e);
+  SDL_Event t{};
+  t.type = SDL_TEXTINPUT;
+  std::strcpy(t.text.text, "n");  // the text of Ctrl-N, if the system sends one
+  SDL_PushEvent(&t);
+  e.key.keysym.sym = SDLK_F7;
+  e.key.keysym.scancode = SDL_SCANCODE_F7;
+  e.key.keysym.mod = 0;
+  SDL_PushEvent(&e);
+  std::strcpy(t.text.text, "Q\xC3\xA9");
+  SDL_PushEvent(&t);
+  backend.LoopTick();
+  std::vector<std::string> keys;
+  for (std::string k = ReadKey(); !k.empty(); k = ReadKey()) keys.push_back(k);
+  EXPECT_EQ(keys, (std::vector<std::string>{"\x0e", Ext(65), "Q", "\x82"}));
+
+  // A tone is queued without blocking.
+  backend.PlayTone(800, 18.2);
+  screen.dirty = true;
+  for (int i = 0; i < 10 && screen.dirty; ++i) backend.Idle(0.02);
+  EXPECT_FALSE(screen.dirty);  // presented within a few idle waits
+
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+  EXPECT_THROW(backend.Idle(0.01), ProgramExit);
+  ResetKeyboard();
 }
 
 }  // namespace
