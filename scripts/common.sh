@@ -1,3 +1,4 @@
+# shellcheck disable=SC2034  # the lists are used by the scripts sourcing this
 # Shared by run.sh and test.sh: the Debian packages TRAQ needs, installed
 # when missing. Sourced, not run.
 

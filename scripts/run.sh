@@ -7,8 +7,10 @@ set -eu
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
+build=${TRAQ_BUILD_DIR:-build}
+
 # shellcheck disable=SC2086
 install_missing $TRAQ_BUILD_PACKAGES
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-ninja -C build -j"$(nproc)" traq
-exec build/traq --demo "$@"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+ninja -C "$build" -j"$(nproc)" traq
+exec "$build/traq" --demo "$@"

@@ -89,16 +89,13 @@ bool PrepareDemoDir(const std::string& templateDir, std::string& dir, std::strin
   return true;
 }
 
-// A few seconds of a demo station: monitor lines arrive, then the screen is
+// Half a minute of the demo channel (the simulated TNC replays the capture),
+// then the VIEW screen with the last packets in their decoding colours is
 // printed and pictured.
 std::string DemoScript(const std::string& png) {
-  return "wait 6\n"
-         "rx N3DEM-9>TRAQ,RELAY*:!3855.20N/07701.50W>Mobile on the beltway\n"
-         "wait 2\n"
-         "rx W3DEM>TRAQ,WIDE:@101205/3852.10N/07703.40W-Home station\n"
-         "wait 2\n"
-         "rx K3DEM-7>TRAQ:>Monitoring the demo net\n"
-         "wait 4\n"
+  return "wait 30\n"
+         "keys V\n"
+         "wait 1\n"
          "screen\n"
          "png " + png + "\n"
          "quit\n";

@@ -20,6 +20,10 @@
 
 namespace {
 
+void BeepUnlessOff() {
+  if (!cfg.beepsOff) Beep();
+}
+
 void PrintRows(int firstRow, int col, std::initializer_list<const char*> lines) {
   int row = firstRow;
   for (const char* text : lines) {
@@ -32,12 +36,12 @@ void PrintRows(int firstRow, int col, std::initializer_list<const char*> lines) 
 void WarningBox(double right, double bottomRows, int firstRow,
                 std::initializer_list<const char*> lines) {
   double rh = loop.rowHeight;
-  Beep();
+  BeepUnlessOff();
   FilledBox(120, 5.5 * rh, right, bottomRows * rh, 12);
   Colour(15, 12);
   PrintRows(firstRow, 17, lines);
   Colour(15, 0);
-  Beep();
+  BeepUnlessOff();
 }
 
 // The TNC's answer to a bare "UN" reads "UNPROTO TRAQ VIA RELAY" (perhaps
@@ -65,7 +69,7 @@ void AnnounceSend() {
                 " On a good day YOU ARE TOTALLY BLOCKING THE FREQ ",
                 " FOR EVERYONE ELSE!  Is your EGO that BIG ?????? "});
   } else if (cfg.hfBand && InStr(via, "GATE") > 9) {
-    Beep();
+    BeepUnlessOff();
     ClearInputArea();
     Print(" Do you realy need to digipeat on HF?.  This cuts channel capacity in HALF! ");
   } else if (!cfg.hfBand && InStr(via, "GATE") > (cfg.kamTnc ? 22 : 9)) {
@@ -108,7 +112,8 @@ void PathSwitch() {
 bool SelectNamedPath(std::string_view name) {
   std::string key = Left(name, 2);
   for (const Record& path : cfg.namedPaths) {
-    if (path.Length() == 0 || path.Mid(1, 2) != key) continue;
+    // A free record ("*") holds no path, whatever name is asked for.
+    if (path.Length() == 0 || path.At(1) == '*' || path.Mid(1, 2) != key) continue;
     xmt.wantedVia = RTrim(path.Mid(3));
     PathSwitch();
     return true;
@@ -193,9 +198,10 @@ void PathMenu() {
     xmt.alternatePathName = Upper(InputLine("Select Alternate Beacon/Pos path"));
   } else if (answer == "D") {
     ClearInputArea();
-    std::string name = Upper(InputLine(" Delete which TWO letter path name?"));
+    // Only the exact name deletes: a longer or shorter answer matches nothing.
+    std::string name = Upper(Trim(InputLine(" Delete which TWO letter path name?")));
     for (Record& path : cfg.namedPaths)
-      if (path.Mid(1, 2) == Left(name, 2)) path.Assign("*");
+      if (path.Mid(1, 2) == name) path.Assign("*");
     ListPaths();
   } else if (answer == "S") {
     ShowPrompt(" Enter TWO letter path NAME followed by  VIA  and then DIGI LIST (with commas)", 14);

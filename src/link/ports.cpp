@@ -27,7 +27,22 @@ namespace {
 // sending without carriage returns cannot grow the buffer without bound.
 constexpr std::size_t kMaxLineBytes = 4096;
 
-void PortNotice(std::string_view text) { ShowNotice(text, 12); }
+// A port that fails, goes away or comes back. The notice box holds only 20
+// characters and the timer area overwrites it at the next step, so the whole
+// text, with the port's name, also stands on the row the quit dialog uses
+// for its missing-file message. The port may fail in the middle of other
+// output (a read inside a dialog), so the cursor and colours are put back.
+void PortNotice(std::string_view text) {
+  int row = screen.cursorRow, col = screen.cursorCol, fg = screen.fg, bg = screen.bg;
+  bool back = text.find("is back") != std::string_view::npos;
+  ShowNotice(back ? " Port is back " : " Port failed ", back ? 10 : 12);
+  Locate(loop.bottomRow - 4, 2);
+  Colour(back ? 10 : 12, 0);
+  Print(PadTo(Left(text, 78), 78));
+  Colour(fg, bg);
+  screen.cursorRow = row;
+  screen.cursorCol = col;
+}
 
 }  // namespace
 

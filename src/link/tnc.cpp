@@ -133,7 +133,7 @@ void InitTnc() {
 
 void RestoreTnc() {
   Send(kPortTnc, "\x03");
-  Beep();
+  if (!cfg.beepsOff) Beep();
   int row = loop.bottomRow - 12 > 0 ? loop.bottomRow - 12 : 1;
   Locate(row, 1);
   PrintLine("TRAQ has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
@@ -158,6 +158,7 @@ void RestoreTnc() {
         first = false;  // the title line
         continue;
       }
+      // Comment lines follow the rule of every command file.
       if (!text.empty() && text[0] == '*') continue;
       Line(text);
     }

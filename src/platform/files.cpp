@@ -670,6 +670,10 @@ bool PrepareStationDir(const std::string& dir, const std::string& templateDir, s
         if (it->is_directory()) it.disable_recursion_pending();
         continue;  // hidden files (.keep) are the template's own
       }
+      if (it.depth() == 0 && it->is_directory() && it->path().filename() == "demo") {
+        it.disable_recursion_pending();
+        continue;  // the demo station's overlay, not part of a new station
+      }
       entries.push_back(it->path());
     }
     std::sort(entries.begin(), entries.end());  // parents before their contents

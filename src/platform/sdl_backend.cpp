@@ -213,6 +213,16 @@ SdlBackend::~SdlBackend() {
 }
 
 bool SdlBackend::Open(std::string& error) {
+  auto set = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+  };
+  // Without a display server there is no window to open (and probing for
+  // one only prints the display libraries' complaints).
+  if (!set("SDL_VIDEODRIVER") && !set("DISPLAY") && !set("WAYLAND_DISPLAY")) {
+    error = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // sharp pixels
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -223,9 +233,8 @@ bool SdlBackend::Open(std::string& error) {
   // SDL falls back to a driver without any screen when there is no
   // display; that counts as no window unless asked for by name.
   const char* driver = SDL_GetCurrentVideoDriver();
-  const char* wanted = std::getenv("SDL_VIDEODRIVER");
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(wanted && *wanted)) {
+      !set("SDL_VIDEODRIVER")) {
     error = "SDL found no display; is DISPLAY or WAYLAND_DISPLAY set?";
     return false;
   }
@@ -233,7 +242,8 @@ bool SdlBackend::Open(std::string& error) {
   // 1280x960, or smaller to fit a small screen, always 4:3.
   int w = kDefaultWidth, h = kDefaultHeight;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && usable.w > 0 &&
+      (usable.w < w || usable.h < h)) {
     // Leave room for the window's frame and title.
     int fitH = std::min(h, usable.h - 48);
     int fitW = std::min(w, usable.w - 16);

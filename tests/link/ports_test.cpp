@@ -123,6 +123,29 @@ TEST_F(PortsTest, OpenPortsOpensWhatIsConfigured) {
   EXPECT_EQ(PortOpenText("COM3:", "1200"), "COM3:1200,N,8,1,CS0,DS0,CD0");
 }
 
+TEST_F(PortsTest, APortThatFailsIsNamedOnTheScreenAndStartUpGoesOn) {
+  // The notice box keeps 20 characters and the timer area overwrites it, so
+  // the port's name must stand on a row of its own.
+  ResetPorts();
+  UseMemoryPorts(false);
+  SetComDevice(1, "/dev/no-such-traq-tnc");
+  OpenPorts();
+  EXPECT_FALSE(PortOpen(1));
+  EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
+  EXPECT_EQ(faultNames[0], "COM1=/dev/no-such-traq-tnc");
+  EXPECT_EQ(RowFrom(loop.bottomRow - 4, 1),
+            "  Cannot open port COM1=/dev/no-such-traq-tnc: No such file or directory");
+  EXPECT_GT(xmt.nextBeaconTime, 0);  // the rest of the opening still ran
+
+  // A port failing in the middle of other output leaves the cursor alone.
+  Locate(5, 7);
+  EXPECT_FALSE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
+  EXPECT_EQ(RowFrom(1, 60), " Port failed");
+  EXPECT_EQ(screen.cursorRow, 5);
+  EXPECT_EQ(screen.cursorCol, 7);
+  SetComDevice(1, "/dev/ttyS0");
+}
+
 TEST_F(PortsTest, TncSimOptionAnswersOnTheMemoryPort) {
   ResetPorts();
   options.tncSim = true;

@@ -199,11 +199,18 @@ TEST_F(TncTest, RestoreSendsTheBeaconTheRestoreFileAndAutoLf) {
     ASSERT_TRUE(OpenFile(kRestoreTncFile, "SYSTEM\\RESTORE.TNC", FileMode::Read));
     for (char ch : c.answer) backend.keysAhead.push_back(std::string(1, ch));
     backend.keysAhead.push_back("\r");
+    backend.tones.clear();
     RestoreTnc();
     Close(kRestoreTncFile);
     EXPECT_EQ(TakeSent(1), "\x03" + c.beacon + c.extra + restore + c.last);
+    EXPECT_EQ(backend.tones.size(), 1u);  // the beep after Ctrl-C
   }
   EXPECT_TRUE(ScreenHas(" TRAQ  has modified these TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW, AUTOLF "));
+  cfg.beepsOff = true;
+  backend.tones.clear();
+  backend.keysAhead.push_back("\r");
+  RestoreTnc();
+  EXPECT_TRUE(backend.tones.empty());
 }
 
 TEST_F(TncTest, CommandModeExchangeWithSilentAndAnsweringTnc) {

@@ -153,6 +153,62 @@ TEST_F(TransmitTest, XmtTwiceWithinEightSecondsIsRefused) {
   EXPECT_FLOAT_EQ(xmt.beaconInterval, 120);  // forced: no decay
 }
 
+// Records what went to the TNC port between the waits: consecutive waits
+// with nothing sent between them add up (a 1-s read polls many times).
+struct PacedBackend : TestBackend {
+  std::string transcript;
+  double pending = 0;
+  void Sleep(double seconds) override {
+    std::string sent = TakeSent(1);
+    if (!sent.empty()) Flush();
+    transcript += sent;
+    pending += seconds;
+    now += seconds;
+  }
+  void Flush() {
+    if (pending <= 0) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "<%.3g>", pending);
+    transcript += text;
+    pending = 0;
+  }
+  std::string Take() {
+    std::string sent = TakeSent(1);
+    if (!sent.empty()) Flush();
+    transcript += sent;
+    Flush();
+    std::string out;
+    out.swap(transcript);
+    return out;
+  }
+};
+
+TEST_F(TransmitTest, PacesOfTheBeaconThePathSwitchAndThePathEntry) {
+  PacedBackend paced;
+  paced.now = backend.now;
+  SetBackend(&paced);
+  // The beacon to a TNC that never answers: every read waits its second.
+  ResetPorts();
+  OpenTnc();
+  xmt.nextBeaconTime = Seconds() - 1;
+  BeaconStep();
+  EXPECT_EQ(paced.Take(), "\x03<1.22>\r<1.02>MYCALL W3XYZ-9\r<1>D\r<1.02>UN TRAQ VIA RELAY\r"
+                          "<0.05>conv\r<0.1>@101200/Hello from the link tests\r<0.02>");
+  // The switch waits 5 s after the last packet, then pauses by the path's length.
+  xmt.wantedVia = " VIA WIDE,WIDE";
+  PathSwitch();
+  EXPECT_EQ(paced.Take(), "<5.25>\x03<0.1>UN TRAQ VIA WIDE,WIDE\r<0.17>conv\r<0.22>");
+  // The entry against the simulator: query, set, read back, converse.
+  AttachTncSim(1, TncSimOptions{});
+  Send(1, "\x03ECHO OFF\rconv\r");
+  paced.Take();
+  ReadBytes(1, 4096);
+  for (char c : std::string("w1aw\r")) paced.keysAhead.push_back(std::string(1, c));
+  PathEntry();
+  EXPECT_EQ(paced.Take(), "\x03<0.02>UN \r<0.02>UN TRAQ VIA W1AW\r<0.212>UN \r<0.02>conv\r<0.02>");
+  SetBackend(&backend);
+}
+
 TEST_F(TransmitTest, SendInfoRepeatsOnTheOtherPortWhenTwoPort) {
   cfg.twoPort = true;
   cfg.hfBand = true;
@@ -202,6 +258,29 @@ TEST_F(TransmitTest, PathWarnings) {
   cfg.unprotoVia = " VIA W1AW,GATE";
   AnnounceSend();
   EXPECT_TRUE(ScreenHas("Do you realy need to digipeat on HF?"));
+
+  // The warnings beep twice around the box; with beeps off nothing sounds.
+  struct Beeps {
+    bool hf, off;
+    const char* via;
+    std::vector<std::pair<double, double>> tones;
+  } beeps[] = {
+      {false, false, " VIA RELAY,GATE", {{3000, 1}, {800, 4.5}, {800, 4.5}}},
+      {true, false, " VIA ECHO", {{3000, 1}, {800, 4.5}, {800, 4.5}}},
+      {true, false, " VIA W1AW,GATE", {{3000, 1}, {800, 4.5}}},
+      {false, true, " VIA RELAY,GATE", {}},
+      {true, true, " VIA ECHO", {}},
+      {true, true, " VIA W1AW,GATE", {}},
+  };
+  for (const Beeps& b : beeps) {
+    SCOPED_TRACE(b.via);
+    cfg.hfBand = b.hf;
+    cfg.beepsOff = b.off;
+    cfg.unprotoVia = b.via;
+    backend.tones.clear();
+    AnnounceSend();
+    EXPECT_EQ(backend.tones, b.tones);
+  }
 }
 
 TEST_F(TransmitTest, QueryPathReadsTheTncsPathAndIgnoresOtherLines) {
@@ -257,6 +336,16 @@ TEST_F(TransmitTest, NamedPaths) {
   EXPECT_EQ(xmt.lastVia, " VIA W1AW,WIDE");
   EXPECT_EQ(cfg.unprotoVia, " VIA W1AW,WIDE");
   EXPECT_NE(TakeSent(1).find("UN TRAQ VIA W1AW,WIDE\r"), std::string::npos);
+
+  // Only the exact name deletes; a free record is no path to select.
+  Keys("D\rZZZ\r");
+  PathMenu();
+  Keys("D\rZ\r");
+  PathMenu();
+  EXPECT_EQ(cfg.namedPaths[11].Trimmed(), "ZZ VIA W1AW,WIDE");
+  cfg.namedPaths[3].Assign("*");
+  EXPECT_FALSE(SelectNamedPath("* "));
+  EXPECT_FALSE(SelectNamedPath("*"));
 
   // Deleting frees it; an unknown name says so.
   Keys("D\rZZ\r");
