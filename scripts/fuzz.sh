@@ -4,7 +4,7 @@
 # non-zero when the fuzzer finds a crash, a leak or undefined behaviour.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
-build="$root/build-fuzz"
+build=${TRAQ_FUZZ_BUILD:-"$root/build-fuzz"}  # another build directory may be given
 seconds=${1:-60}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAQ_FUZZ=ON -DTRAQ_SANITIZE=ON -DTRAQ_BENCH=OFF >/dev/null

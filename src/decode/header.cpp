@@ -48,9 +48,11 @@ void OwnPacketHeard() {
   Locate(row, 1);
   Print(" CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ");
   FrameRow(row, 13);
-  for (int i = 0; i < 5; ++i) {
-    Tone(800, 2);
-    Tone(1600, 2);
+  if (!cfg.beepsOff) {
+    for (int i = 0; i < 5; ++i) {
+      Tone(800, 2);
+      Tone(1600, 2);
+    }
   }
   report.positInterval = cfg.maxPeriod;
   xmt.beaconInterval = cfg.maxPeriod;
@@ -119,8 +121,9 @@ void ParseHeader(const std::string& line) {
     if (cfg.dgpsOpt && cfg.gpsOn) Send(kGpsPort, info + "\r\n");
     if (CharAt(info, 20) == '.') d.acceptFlag = 1;
   }
-  // 12.
-  if (KnownPrefix(d.destPrefix)) d.acceptFlag = 1;
+  // 12. A "TRAQ DE" beacon is converted so that it is read: its destination
+  // TRAQ counts as a known one (the modes below still have their say).
+  if (KnownPrefix(d.destPrefix) || d.traqDeLine) d.acceptFlag = 1;
   if (cfg.gdsqFilter) d.acceptFlag = 1;
   // 13-15. The modes read only their own traffic.
   if (cfg.ignoreMode) {

@@ -2,6 +2,7 @@
 // short waits that pace commands to the TNC.
 #include "link/ports.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/keys.h"
@@ -88,7 +89,10 @@ std::string ReadTncLine() {
   double start = Seconds();
   std::string line;
   for (;;) {
-    if (std::fabs(Seconds() - start) >= 1) {
+    // A hair's tolerance: a second made of many small waits on a virtual
+    // clock may fall short of 1 by rounding and would cost one more poll.
+    double elapsed = std::fabs(Seconds() - start);
+    if (elapsed >= 1 - 1e-9) {
       line.swap(tncLink.tncBuffer);
       tncLink.tncBuffer.clear();
       break;
@@ -108,7 +112,7 @@ std::string ReadTncLine() {
     if (waiting > 0) {
       tncLink.tncBuffer += ReadBytes(kPortTnc, waiting);
     } else {
-      Sleep(0.01);
+      Sleep(std::min(0.01, 1 - elapsed));  // never past the second
     }
   }
   // Leading line feeds and other controls go; STX starts ARNAV data and stays.

@@ -40,7 +40,17 @@ std::string OwnCall() {
 void ResetTransmitState() { xmt = TransmitState{}; }
 
 void SendInfo(std::string_view text) {
-  std::string line = std::string(text) + "\r";
+  // An information text is printable. A control byte inside it would act on
+  // the TNC in converse mode (Ctrl-C enters command mode, a carriage return
+  // ends the packet early), so text that came in from the channel, such as
+  // a relayed object, could otherwise send commands to the TNC.
+  std::string line;
+  line.reserve(text.size() + 1);
+  for (char c : text) {
+    unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) line += c;
+  }
+  line += '\r';
   Send(kPortTnc, line);
   TncPause(0.02);
   if (cfg.twoPort) {
@@ -57,7 +67,7 @@ void AmtorBeacon() {
   if (tables.latestTable.empty()) return;
   const Record& own = tables.latestTable[0];
   std::string text = "\rTRAQ DE " + own.Mid(1, 6) + own.Mid(8, 1) + "/" + own.Mid(19, 6) + " " +
-                     RTrim(own.Mid(26)) + "\r\x03T\x03E";
+                     RTrim(own.Mid(26)) + "\r\x03" "T\x03" "E";
   Send(kPortTnc, text);
   report.lastXmtTime = Seconds();
 }

@@ -153,12 +153,20 @@ TEST_F(Header, TraqDeLayout) {
       {"TRAQ DE W1AW  9!3859.11'0770", "W1AW-9>TRAQ:3859.11'0770"},  // no longitude hemisphere
   };
   for (auto& c : cases) EXPECT_EQ(TraqDeLine(c.line), c.converted) << c.line;
-  // The destination TRAQ is outside the prefix list: read with the filter off.
+  // Converted beacons are read with the default filters, though TRAQ is no
+  // prefix of the list; a plain packet to TRAQ is not, and the modes that
+  // read only their own traffic drop the beacons too.
+  ASSERT_TRUE(cfg.otherBcnsFilter);
   Rx("TRAQ DE W1AW  9!3859.11'07701.50(>comment");
-  EXPECT_EQ(Posit("W1AW-9"), "");
-  cfg.otherBcnsFilter = false;
-  Rx("TRAQ DE W1AW  9!3859.11'07701.50(>comment");
+  EXPECT_EQ(decode.lineTag, "New:");
   EXPECT_EQ(Posit("W1AW-9"), "W1AW-9    101200 !******/3859.11N/07701.50W>comment");
+  EXPECT_EQ(Latest("W1AW-9"), "W1AW-9    101200 comment");
+  Rx("K2XYZ>TRAQ:>status to TRAQ");
+  EXPECT_EQ(decode.lineTag, "To?");
+  cfg.altNetMode = true;
+  Rx("TRAQ DE K3ABC 1/092345 3859.11'07701.50(>x");
+  EXPECT_EQ(decode.lineTag, "To?");
+  EXPECT_EQ(Posit("K3ABC-1"), "");
 }
 
 TEST_F(Header, SmallInformationFields) {

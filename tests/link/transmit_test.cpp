@@ -2,6 +2,7 @@
 // menu's rate limit, the midnight rule, SendInfo, the path switch and its
 // warnings, the named paths, the path query and the beacon text.
 #include <cmath>
+#include <cstdio>
 
 #include "core/keys.h"
 #include "link/link_fixture.h"
@@ -81,7 +82,7 @@ TEST_F(TransmitTest, ForcedBeaconKeepsItsIntervalAndTheCapIsTwiceMaxPeriod) {
   EXPECT_NEAR(xmt.nextBeaconTime, Seconds() + 600, 3);
 }
 
-TEST_F(TransmitTest, SlaveAndSpaceModeBeacons) {
+TEST_F(TransmitTest, SlaveSpaceAndAmtorBeacons) {
   cfg.masterSlave = -1;
   xmt.nextBeaconTime = Seconds() - 1;
   BeaconStep();
@@ -93,6 +94,15 @@ TEST_F(TransmitTest, SlaveAndSpaceModeBeacons) {
   xmt.nextBeaconTime = Seconds() - 1;
   BeaconStep();
   EXPECT_EQ(TakeSent(1), tables.latestTable[0].Mid(26) + "\r");
+
+  // AMTOR: the beacon text in the TRAQ DE form, byte for byte.
+  loop.spaceMode = false;
+  cfg.amtorMode = true;
+  tables.latestTable[0].PutField(1, 9, "W3XYZ-9");
+  xmt.nextBeaconTime = Seconds() - 1;
+  BeaconStep();
+  EXPECT_EQ(TakeSent(1), std::string("\rTRAQ DE W3XYZ9/101200 Hello from the link tests\r") +
+                             '\x03' + 'T' + '\x03' + 'E');
 }
 
 TEST_F(TransmitTest, TransmitSetRunsEveryStepAndClearsTheCommand) {
@@ -198,18 +208,21 @@ TEST_F(TransmitTest, PacesOfTheBeaconThePathSwitchAndThePathEntry) {
   xmt.wantedVia = " VIA WIDE,WIDE";
   PathSwitch();
   EXPECT_EQ(paced.Take(), "<5.25>\x03<0.1>UN TRAQ VIA WIDE,WIDE\r<0.17>conv\r<0.22>");
+  EXPECT_EQ(xmt.lastVia, " VIA WIDE,WIDE");
+  PathSwitch();  // already there: nothing is sent, nothing waits
+  EXPECT_EQ(paced.Take(), "");
   // The entry against the simulator: query, set, read back, converse.
   AttachTncSim(1, TncSimOptions{});
-  Send(1, "\x03ECHO OFF\rconv\r");
+  Send(1, "\x03" "ECHO OFF\rconv\r");
   paced.Take();
   ReadBytes(1, 4096);
   for (char c : std::string("w1aw\r")) paced.keysAhead.push_back(std::string(1, c));
   PathEntry();
-  EXPECT_EQ(paced.Take(), "\x03<0.02>UN \r<0.02>UN TRAQ VIA W1AW\r<0.212>UN \r<0.02>conv\r<0.02>");
+  EXPECT_EQ(paced.Take(), "\x03<0.02>UN \rUN TRAQ VIA w1aw\r<0.232>UN \r<0.02>conv\r<0.02>");
   SetBackend(&backend);
 }
 
-TEST_F(TransmitTest, SendInfoRepeatsOnTheOtherPortWhenTwoPort) {
+TEST_F(TransmitTest, SendInfoRepeatsOnTheOtherPortAndDropsControlBytes) {
   cfg.twoPort = true;
   cfg.hfBand = true;
   SendInfo("!hello");
@@ -217,21 +230,18 @@ TEST_F(TransmitTest, SendInfoRepeatsOnTheOtherPortWhenTwoPort) {
   cfg.hfBand = false;
   SendInfo("!hello");
   EXPECT_EQ(TakeSent(1), "!hello\r~a!hello\r|a");
-}
 
-TEST_F(TransmitTest, PathSwitchWaitsForTheLastPacketAndSkipsTheSamePath) {
-  xmt.lastVia = " VIA RELAY";
-  xmt.wantedVia = " VIA RELAY";
-  PathSwitch();
-  EXPECT_EQ(TakeSent(1), "");
-
-  report.lastXmtTime = Seconds();
-  xmt.wantedVia = " VIA WIDE,WIDE";
-  PathSwitch();
-  EXPECT_EQ(TakeSent(1), "\x03UN TRAQ VIA WIDE,WIDE\rconv\r");
-  EXPECT_GT(Seconds() - report.lastXmtTime, 5);
-  EXPECT_LT(Seconds() - report.lastXmtTime, 6.5);
-  EXPECT_EQ(xmt.lastVia, " VIA WIDE,WIDE");
+  // Control bytes in a text (say, an object relayed from the channel) would
+  // put the TNC in command mode or end the packet early: they are dropped.
+  cfg.twoPort = false;
+  TncSim* sim = PortTncSim(1);
+  ASSERT_NE(sim, nullptr);
+  Send(1, "\x03MYCALL W3XYZ-9\rUN TRAQ\rconv\r");
+  SendInfo(std::string(";OBJ\x03MYCALL EVIL\r\x7f\n*\x00ok", 23));
+  EXPECT_EQ(TakeSent(1).substr(29), ";OBJMYCALL EVIL*ok\r");
+  EXPECT_FALSE(sim->commandMode);
+  EXPECT_EQ(TncSimSetting(*sim, "MYCALL"), "W3XYZ-9");
+  EXPECT_EQ(sim->transmitted.back(), "W3XYZ-9>TRAQ:;OBJMYCALL EVIL*ok");
 }
 
 TEST_F(TransmitTest, PathWarnings) {
