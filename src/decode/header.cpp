@@ -186,5 +186,9 @@ std::string TraqDeLine(const std::string& line) {
   std::string call;
   for (char c : Mid(line, 9, 6))
     if (c != ' ') call += c;
-  return call + "-" + Mid(line, 15, 1) + ">TRAQ:" + prefix + report;
+  // A call without SSID leaves column 15 blank: "-" and a blank would make
+  // another station of it (and put a blank into the call).
+  char ssid = CharAt(line, 15);
+  if (ssid != ' ' && ssid != '\0') call += "-" + std::string(1, ssid);
+  return call + ">TRAQ:" + prefix + report;
 }

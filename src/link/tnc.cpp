@@ -132,6 +132,9 @@ void InitTnc() {
 }
 
 void RestoreTnc() {
+  // A station without a TNC has no beacon to set and nothing to restore:
+  // asking the operator about one would only hold up the quit.
+  if (!cfg.tncOn) return;
   Send(kPortTnc, "\x03");
   if (!cfg.beepsOff) Beep();
   int row = loop.bottomRow - 12 > 0 ? loop.bottomRow - 12 : 1;

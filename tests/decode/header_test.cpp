@@ -96,6 +96,11 @@ TEST_F(Header, OwnPacketInSpaceModeResetsTheTimers) {
   EXPECT_EQ(xmt.nextBeaconTime, 43230 + 1200);
   EXPECT_EQ(backend.tones.size(), 10u);
   EXPECT_EQ(Posit("N0CALL"), "N0CALL    101200 @******/3859.11N/07701.50W-000/000");  // not decoded
+  // With beeps off the success is as silent as every other tone.
+  cfg.beepsOff = true;
+  Rx("N0CALL>APRS,RS0ISS*:!3859.11N/07701.50W-");
+  EXPECT_EQ(backend.tones.size(), 10u);
+  EXPECT_TRUE(loop.spaceSuccess);
 }
 
 TEST_F(Header, DgpsCorrectionsGoToTheGps) {
@@ -149,7 +154,8 @@ TEST_F(Header, TraqDeLayout) {
       {"TRAQ DE W1AW  9/092345 some status", "W1AW-9>TRAQ:@092345zsome status"},
       {"TRAQ DE W1AW  9!3859.11N07701.50W>x", "W1AW-9>TRAQ:3859.11N07701.50W>x"},
       {"TRAQ DE W1AW  9 hello there", "W1AW-9>TRAQ:hello there"},
-      {"TRAQ DE", "->TRAQ:"},
+      {"TRAQ DE TEST   !3859.11'07701.50(>no SSID", "TEST>TRAQ:!3859.11N/07701.50W>no SSID"},
+      {"TRAQ DE", ">TRAQ:"},
       {"TRAQ DE W1AW  9!3859.11'0770", "W1AW-9>TRAQ:3859.11'0770"},  // no longitude hemisphere
   };
   for (auto& c : cases) EXPECT_EQ(TraqDeLine(c.line), c.converted) << c.line;

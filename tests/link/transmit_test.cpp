@@ -98,10 +98,10 @@ TEST_F(TransmitTest, SlaveSpaceAndAmtorBeacons) {
   // AMTOR: the beacon text in the TRAQ DE form, byte for byte.
   loop.spaceMode = false;
   cfg.amtorMode = true;
-  tables.latestTable[0].PutField(1, 9, "W3XYZ-9");
+  tables.latestTable[0].PutField(1, 9, "KB3XYZ-9");  // columns 1-6 and 8
   xmt.nextBeaconTime = Seconds() - 1;
   BeaconStep();
-  EXPECT_EQ(TakeSent(1), std::string("\rTRAQ DE W3XYZ9/101200 Hello from the link tests\r") +
+  EXPECT_EQ(TakeSent(1), std::string("\rTRAQ DE KB3XYZ9/101200 Hello from the link tests\r") +
                              '\x03' + 'T' + '\x03' + 'E');
 }
 
@@ -375,6 +375,7 @@ TEST_F(TransmitTest, NewBeaconTextIsDueAtOnce) {
   const Record& own = tables.latestTable[0];
   EXPECT_EQ(own.Mid(1, 25), "W3XYZ-9   101230 @101230/");
   EXPECT_EQ(own.Trimmed().substr(25), "QRV 146.52");
+  EXPECT_EQ(RowFrom(loop.bottomRow - 1, 1), " Beacon Text is: @101230/QRV 146.52");
   EXPECT_FLOAT_EQ(xmt.beaconInterval, 8);
   EXPECT_DOUBLE_EQ(xmt.nextBeaconTime, Seconds());
 
