@@ -221,8 +221,10 @@ void SelectDisplay() {
 void StartUp() {
   InstallRecoveryHandler();
 
-  // 1. Tables, screen, geometry defaults.
+  // 1. Tables (and the view state that goes with them), screen, geometry
+  // defaults.
   ResetTables();
+  ResetView();
   ClearScreen();
   loop.screenMode = "OTHR";
   loop.bottomRow = 25;
@@ -235,21 +237,19 @@ void StartUp() {
   // 2.
   SelectDisplay();
 
-  // 3. The map cursor: a yellow ring captured for exclusive-or puts. The
-  // second put takes the ring off the blank screen again.
+  // 3. The map cursor: a yellow ring captured for exclusive-or puts.
   Circle(4, 3, 4, 14);
   loop.cursorImage = Capture(0, 0, 8, 6);
-  PutImage(0, 0, loop.cursorImage);
 
   // 4. From here on every fault gets the general handling.
   startupModeFaults = false;
   loop.lastError = 0;
 
-  // 5. Map and symbol defaults; then switches, settings defaults, banner
-  // and command list, which may set view values of their own.
-  ResetView();
-  InitSymbolDefaults();
+  // 5. Switches, settings defaults, banner and command list; then the
+  // defaults of the map view and the symbols.
   InitSettings(options.startSwitch);
+  InitViewDefaults();
+  InitSymbolDefaults();
 
   // 6. The configuration file; the first-run questions when it failed.
   loop.lastError = 0;
@@ -484,10 +484,11 @@ void PeriodicTasks() {
 
   // 4. NETCON: each step moves the scan start on by one record.
   if (loop.netconOn != 0 && Seconds() - loop.lastNetconTime > loop.netconPeriod) {
-    ++loop.netconOn;
-    if (loop.netconOn > tables.positCount) loop.netconOn = 1;
+    // Past the last record (or any value that is no record) wraps to 1.
+    loop.netconOn =
+        loop.netconOn > 0 && loop.netconOn < tables.positCount ? loop.netconOn + 1 : 1;
     int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
-    for (int i = std::max(loop.netconOn, 0); i <= last; ++i) {
+    for (int i = loop.netconOn; i <= last; ++i) {
       if (tables.positTable[i].At(18) == '*') {
         TraceIndex("netcon", i);
         loop.commandKey = "X";

@@ -28,6 +28,10 @@ std::string Numbers(std::initializer_list<double> values) {
 }
 
 [[noreturn]] void Fatal(int number) {
+  // Taken first: the projection below sets a location text of its own.
+  // Terminal mode keeps its state in the same diagnostic text.
+  const std::string state =
+      sharedPort.terminalState.empty() ? loop.diagText : sharedPort.terminalState;
   CloseAll();
   PrintLine("");
   PrintLine("***");
@@ -45,9 +49,6 @@ std::string Numbers(std::initializer_list<double> values) {
     PrintLine("A$");
     PrintLine(loop.keyText);
     PrintLine("c$ " + LastInputLine());
-    // Terminal mode keeps its state in the same diagnostic text.
-    const std::string& state =
-        sharedPort.terminalState.empty() ? loop.diagText : sharedPort.terminalState;
     PrintLine("ES$ " + state);
   }
   Print("OOOPS! ERR number " + std::to_string(number) + "  Hit ENTER to return to DOS");

@@ -49,8 +49,10 @@ void Ctraq(std::string_view dest6, std::string& line, int colonPos) {
   v1 -= 8 * ew;
   int lonHundreds = v1 / 4;
   v1 -= 4 * lonHundreds;
-  float latSign = ns == 0 ? -1.0f : 1.0f;  // 1 north, 0 south
-  float lonSign = ew == 0 ? -1.0f : 1.0f;  // 1 west, 0 east
+  // 1 north, 0 south (1 west, 0 east). Characters past the coded range give
+  // larger quotients; they count as 1 rather than multiply the degrees.
+  float latSign = ns == 0 ? -1.0f : 1.0f;
+  float lonSign = ew == 0 ? -1.0f : 1.0f;
   int v2 = v[2] + 32 * v1;
   int latTens = v2 / 10, lonTens = v2 % 10;
   int latUnits = v[3] % 16, latMinutes = v[4] + 32 * (v[3] / 16);

@@ -113,6 +113,7 @@ void ParseHeader(const std::string& line) {
   d.infoType = Left(info, 1);
   // 10. Addressed to this station: kept as a received message, not acknowledged.
   std::string own = RTrim(OwnRecordCall(9));
+  // Without an own call every destination would "begin" with it.
   if (!own.empty() && StartsWith(dest, own))
     StoreMessage(line, Left(d.sourceCall, 9) + Left(info, 67));
   // 11.

@@ -111,6 +111,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     m.dupeCounts[m.inCount] = 0;
     if (loop.screenMode == "MSGS") ShowMsgs();
     if (!cfg.dxMode) AppendAll(Record(120, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
+    // After the append, so that the read-out is this message, not the one before.
     AnnounceNewestBeacon();
   }
   if (!cfg.beepsOff) Tone(1000, 2);

@@ -15,6 +15,7 @@
 #include "platform/record.h"
 
 constexpr int kLongLine = 128;         // longer lines are dropped as "Long"
+// SSIDs 1 to 15; a table sent in "!TRAQ1<" has 17 characters.
 inline constexpr char kDefaultSsidSymbols[] = "aBfbYX's>SOjRkv";
 
 struct DecodeState {

@@ -5,6 +5,7 @@
 MapView view;
 
 void ResetView() { view = MapView{}; }
+void InitViewDefaults() { view.tilt3D = false; }
 void RegisterViewVars() {
   RegisterVar("viewLat", &view.viewLat);
   RegisterVar("viewLon", &view.viewLon);

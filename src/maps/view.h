@@ -20,6 +20,9 @@ struct MapView {
 extern MapView view;
 
 void ResetView();
+// The view's own start-up defaults (start-up step 5, after the settings
+// defaults, which own the centre, range and saved views).
+void InitViewDefaults();
 void RegisterViewVars();
 void RememberHomeView();
 void GoHome();

@@ -86,8 +86,10 @@ void AddTrackPoint(const Record& record) {
 void RefusalNotice() {
   int row = std::max(1, loop.bottomRow - 1);
   Locate(row, 1);
+  int fg = screen.fg;
   Colour(12);
   Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
+  Colour(fg);
   double y = row * static_cast<double>(loop.rowHeight) - 1;
   Line(0, y, 80, y, 4);
   if (!cfg.beepsOff) Beep();
@@ -307,7 +309,8 @@ void AdvanceHourSlot(int hour) {
 
 void CountHeard(int latestIndex) {
   ClampCounts();
-  if (latestIndex < 0 || latestIndex > tables.latestCapacity) return;
+  // Entry 0 of a slot is its hour, not a station.
+  if (latestIndex < 1 || latestIndex > tables.latestCapacity) return;
   int16_t& n = tables.heardCounts[tables.hourSlot][latestIndex];
   if (n < kHeardMax) ++n;
 }

@@ -115,6 +115,7 @@ int AddPosit(std::string_view call10);
 int AddLatest(std::string_view call10, std::string_view kind);
 void AppendAll(const Record& record120);
 // Stores a decoded position record: filter, track point, map, lists, export.
+// An index outside 0..positCount names no record in use and stores nothing.
 void StorePosit(int index, const Record& record80);
 // True when the record counts as movement against the stored one (a new
 // track point); raises the alarm for the alarm station.
@@ -127,7 +128,8 @@ bool DeletePosit(int index, bool quiet = false);
 void ClearTables();
 // A new hour: advance the hour slot of the heard counts.
 void AdvanceHourSlot(int hour);
-// One packet heard from latest-table station i (at most 99 an hour).
+// One packet heard from latest-table station i, 1 or more (at most 99 an
+// hour; entry 0 of a slot holds its hour).
 void CountHeard(int latestIndex);
 // The hour stored for the current hour slot.
 int CurrentSlotHour();

@@ -805,7 +805,7 @@ TEST_F(StartUpTest, ReadsTheConfigurationAndGetsReady) {
   EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4903.50N/07201.75W");
   EXPECT_EQ(loop.cursorImage.width, 9);
   EXPECT_EQ(loop.cursorImage.height, 7);
-  EXPECT_EQ(Point(8, 3), 0);  // the cursor ring is not left on the screen
+  EXPECT_EQ(Point(8, 3), 0);  // the 25-row layout that follows clears the ring away
 }
 
 TEST_F(StartUpTest, GpsClearsTheOwnPosition) {

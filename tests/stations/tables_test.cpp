@@ -193,7 +193,9 @@ TEST_F(TablesTest, DeleteRefusesAnUplinkedObjectExceptRecordOne) {
   tables.positTable[3].PutChar(18, '+');
   double before = backend.now;
 
+  Colour(7);
   EXPECT_FALSE(DeletePosit(3));
+  EXPECT_EQ(screen.fg, 7);  // the warning colour is not left behind
   EXPECT_EQ(tables.positCount, 4);
   EXPECT_EQ(tables.positTable[3].Mid(1, 5), "ST103");
   EXPECT_EQ(ScreenRowText(loop.bottomRow - 1).substr(0, 78),
@@ -529,6 +531,10 @@ TEST_F(TablesTest, HourSlotsRollDownPast23) {
   EXPECT_EQ(tables.heardCounts[23][1], 99);
   CountHeard(-1);  // out of the table: ignored
   CountHeard(500);
+  // The own station (latest record 0) is no column of the counts: hearing
+  // it must not change the slot's hour, or every step would start an hour.
+  CountHeard(0);
+  EXPECT_EQ(CurrentSlotHour(), 0);
 }
 
 TEST_F(TablesTest, DumpsAndNamedState) {
