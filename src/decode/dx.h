@@ -1,12 +1,11 @@
 // DX-cluster spots.
 #pragma once
+#include <string>
+#include <string_view>
 
 // Sorts the DX-cluster mail listing (highest numbers first) and clears the
 // mark that a new listing line arrived.
 void SortDxSpots();
-
-#include <string>
-#include <string_view>
 
 // A DX-cluster mail listing line (columns counted from the start of text);
 // true when it was taken, so that nothing else decodes it. Only in DX mode.
