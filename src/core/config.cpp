@@ -352,8 +352,8 @@ void AskSecondPortDevice() {
       cfg.wxOn = true;
       cfg.port2Baud = "2400";
       cfg.devRefresh = 20;
-      double units = Val(Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
-      cfg.rainUnits = units == 100 || units == 10 ? static_cast<float>(units) : 0;
+      std::string units = Trim(Ask("RainGuage in 100ths, 10ths or none (100,10, or 0)"));
+      cfg.rainUnits = units == "100" ? 100 : units == "10" ? 10 : 0;
       break;
     }
     case 'M':
@@ -394,8 +394,10 @@ bool ExtensionAllowed(std::string_view text) {
   std::string ext = RTrim(text);
   if (ext.empty() || ext.size() > 3) return false;
   for (char c : ext) {
+    // Letters, digits and the punctuation a DOS file name may hold; never
+    // a separator, a wildcard, a dot or a blank inside.
     bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              c == '_' || c == '-';
+              std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
     if (!ok) return false;
   }
   return true;
@@ -516,7 +518,7 @@ void SaveConfig() {
   BlankRow(bottom);
   if (!ExtensionAllowed(ext)) {
     ClearInputArea();
-    Print("Extension \"" + RTrim(ext) + "\" refused: use letters, digits, _ or -.  CFIG NOT saved.");
+    Print("Extension \"" + RTrim(ext) + "\" is no file-name extension.  CFIG NOT saved.");
     if (!cfg.beepsOff) Beep();
     return;
   }
@@ -537,8 +539,7 @@ void SaveConfig() {
 }
 
 void FirstRun(const std::string& versionText) {
-  // The notice box is not blanked here: the report of the missing file
-  // (row 1 from column 52) stays readable while the questions are asked.
+  ShowNotice(" ", 14);
   std::string call = Upper(Trim(Ask("Enter your radio CALLSIGN ?  ")));
   if (call.size() < 3) call = "NOCALL";
   tables.ownCall = PadTo(call, 9);
@@ -603,12 +604,15 @@ void FirstRun(const std::string& versionText) {
   xmt.queryCount = 2;
   Locate(loop.bottomRow, 1);
 
-  // The answers become the configuration file, so that the next start
-  // reads them and asks nothing.
-  loop.lastError = 0;
-  WriteConfigFile(cfg.configFileName);
-  loop.lastError = 0;
-  Locate(loop.bottomRow, 1);
+  // The answers create the missing configuration file, so that the next
+  // start reads them and asks nothing. A file that is there but could not
+  // be read whole is left as it is: only a save replaces it.
+  if (!FileExists(DiskName(cfg.configFileName))) {
+    loop.lastError = 0;
+    WriteConfigFile(cfg.configFileName);
+    loop.lastError = 0;
+    Locate(loop.bottomRow, 1);
+  }
 }
 
 void QthPrompt(bool showList) {

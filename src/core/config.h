@@ -30,14 +30,15 @@ void SaveConfig();
 // its place, so that a failed write leaves the previous file as it was.
 // False (with loop.lastError set when a fault caused it) when not written.
 bool WriteConfigFile(const std::string& name);
-// The first-run questions (start-up, when reading failed); ends by writing
-// the new configuration file.
+// The first-run questions (start-up, when reading failed); when there is
+// no configuration file, the answers are written as the new one.
 void FirstRun(const std::string& versionText);
 // The hints drawn after every map drawing while firstRunHint is set.
 void QthPrompt(bool showList);
 
 // True when text is a usable file-name extension: one to three letters,
-// digits, "_" or "-", optionally padded with blanks on the right.
+// digits or the punctuation DOS names allow (!#$%&'()-@^_`{}~), optionally
+// padded with blanks on the right.
 bool ExtensionAllowed(std::string_view text);
 
 void RegisterConfigVars();

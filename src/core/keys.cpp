@@ -190,7 +190,7 @@ void PagingKey(unsigned char scan) {
   if (mode == "LSL") LatestList();
   else if (mode == "LSD" || mode == "DXmsgs") DigiList();
   else if (mode == "LSH") HeardList();
-  else if (mode == "POSITS") ShowPositsList();
+  else if (Left(mode, 6) == "POSITS") ShowPositsList();  // the filtered view pages the list too
   else if (mode == "ALL") AllList();
   else {
     view.viewLat = view.cursorLat;
@@ -230,6 +230,7 @@ void ExtendedKey(unsigned char scan) {
     case kScanLeft: MoveCursor(-5, 0); break;
     case kScanUp: MoveCursor(0, -5); break;
     case kScanDown: MoveCursor(0, 5); break;
+    // GoHome and CentreOnAll redraw the map themselves.
     case kScanEnd: GoHome(); break;
     case kScanAltA: DXall(); break;
     case kScanAltB: EnterBeaconText(); break;
@@ -267,6 +268,7 @@ void ExtendedKey(unsigned char scan) {
     case kScanF5: {
       Record point(kPositLength);
       NewFadePoint(point);
+      if (RTrim(point.Mid(1, 10)).empty()) break;  // no point was made
       int index = AddPosit(point.Mid(1, 10));
       StorePosit(index, point);
       break;
@@ -444,4 +446,9 @@ void RegisterKeyVars() {
   RegisterVar("symbolSelection", &keys.symbolSelection);
   RegisterVar("bulletinSpacingLines", &keys.bulletinSpacingLines);
   RegisterVar("bulletinSpacing", &keys.bulletinSpacing);
+  // Values of other modules that the keys change.
+  RegisterVar("tilt3D", &view.tilt3D);
+  RegisterVar("mapPageValid", &mapDraw.mapPageValid);
+  RegisterVar("bordersRange", &mapDraw.bordersRange);
+  RegisterVar("currentStation", &tables.currentStation);
 }

@@ -336,4 +336,7 @@ void HelpsMenu() {
   }
 }
 
-void RegisterMenuVars() { RegisterVar("savedOwnCount", &menus.savedOwnCount); }
+void RegisterMenuVars() {
+  RegisterVar("savedOwnCount", &menus.savedOwnCount);
+  RegisterVar("ownHeading", &nmea.ownHeading);  // INPUTS "Heading"
+}

@@ -14,6 +14,7 @@
 #include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "transmit/own_report.h"
 
 void RegisterAllVars() {
   static bool done = false;
@@ -30,6 +31,7 @@ void RegisterAllVars() {
   RegisterTimeStampVars();
   RegisterLinkVars();
   RegisterTransmitSetVars();
+  RegisterOwnReportVars();
   RegisterDecodeVars();
   RegisterViewVars();
   RegisterNmeaVars();

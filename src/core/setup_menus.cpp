@@ -450,4 +450,7 @@ std::string BandsMenu() {
 void RegisterSetupVars() {
   RegisterVar("nmeaLogName", &setup.nmeaLogName);
   RegisterVar("qrtMode", &cfg.qrtMode);
+  // The own report timer that POSrate moves.
+  RegisterVar("positInterval", &report.positInterval);
+  RegisterVar("nextPositTime", &report.nextPositTime);
 }

@@ -63,15 +63,6 @@ void SendInfo(std::string_view text) {
   report.lastXmtTime = Seconds();
 }
 
-void AmtorBeacon() {
-  if (tables.latestTable.empty()) return;
-  const Record& own = tables.latestTable[0];
-  std::string text = "\rTRAQ DE " + own.Mid(1, 6) + own.Mid(8, 1) + "/" + own.Mid(19, 6) + " " +
-                     RTrim(own.Mid(26)) + "\r\x03" "T\x03" "E";
-  Send(kPortTnc, text);
-  report.lastXmtTime = Seconds();
-}
-
 void TransmitSet() {
   double now = Seconds();
   // Midnight: the time of day started again, so every next time does too.

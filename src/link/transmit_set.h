@@ -33,5 +33,6 @@ void SendPendingQuery();
 // The one way an information text reaches the TNC.
 void SendInfo(std::string_view text);
 void RegisterTransmitSetVars();
-// The own beacon text in AMTOR form (the beacon step in AMTOR mode).
+// The own beacon text in AMTOR form (the beacon step in AMTOR mode); it
+// lives with the own report (transmit/own_report.cpp).
 void AmtorBeacon();

@@ -20,7 +20,8 @@ struct Backend {
   // gmtime() of it gives the local date and time (virtual when headless).
   virtual double Now() = 0;
   virtual void Sleep(double seconds) = 0;
-  // The shown page changed.
+  // Shows the shown page now, before TRAQ blocks outside its loop (as
+  // around a command shell in the terminal).
   virtual void Present() = 0;
   virtual void PlayTone(double frequencyHz, double ticks) = 0;
   virtual bool Headless() const = 0;

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/backend.h"
 #include "platform/fault.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -540,16 +541,60 @@ int WaitStatus(int status) {
 }
 }  // namespace
 
+namespace {
+
+// A start-up file for the operator's interactive shell. The DOS prompt
+// ended on EXIT, and operators type it so; POSIX shells know only "exit",
+// so the file defines EXIT as well, after reading what the shell itself
+// would have read (bash: ~/.bashrc; sh and others: the file named by ENV).
+// Empty when no file could be made: the shell then starts without it.
+std::string ShellStartFile() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string path = std::string(tmp && tmp[0] == '/' ? tmp : "/tmp") + "/traq-shell-XXXXXX";
+  int fd = ::mkstemp(path.data());
+  if (fd < 0) return {};
+  const std::string text =
+      "if [ -n \"${BASH_VERSION:-}\" ]; then\n"
+      "  [ -f \"$HOME/.bashrc\" ] && . \"$HOME/.bashrc\"\n"
+      "elif [ -n \"${TRAQ_USER_ENV:-}\" ] && [ -f \"$TRAQ_USER_ENV\" ]; then\n"
+      "  . \"$TRAQ_USER_ENV\"\n"
+      "fi\n"
+      "alias EXIT=exit\n";
+  bool ok = WriteAll(fd, text);
+  ok = ::close(fd) == 0 && ok;
+  if (!ok) {
+    ::unlink(path.c_str());
+    return {};
+  }
+  return path;
+}
+
+bool EndsWith(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace
+
 // The operator's command goes to the system's shell as typed: running it
 // is the point. Without a command the operator gets an interactive shell,
-// which needs the terminal TRAQ was started from.
+// which needs the terminal TRAQ was started from; the screen says where it
+// is (or that there is none), since the window cannot show it.
 int Shell(std::string_view command) {
   std::fflush(stdout);
   std::cout.flush();
   if (!command.empty()) return WaitStatus(std::system(std::string(command).c_str()));
-  if (!::isatty(STDIN_FILENO)) return -1;
+  if (!::isatty(STDIN_FILENO)) {
+    PrintLine("No command shell: TRAQ was not started from a terminal.");
+    CurrentBackend().Present();
+    return -1;
+  }
+  PrintLine("Command shell in the terminal TRAQ was started from. Type EXIT there to return.");
+  CurrentBackend().Present();
   const char* shell = std::getenv("SHELL");
   if (!shell || !*shell) shell = "/bin/sh";
+  const bool bash = EndsWith(shell, "/bash") || std::string_view(shell) == "bash";
+  const std::string startFile = ShellStartFile();
+  std::fflush(stdout);
   // The parent ignores the keyboard signals meanwhile, as system() does.
   struct sigaction ignore{}, oldInt{}, oldQuit{};
   ignore.sa_handler = SIG_IGN;
@@ -560,7 +605,15 @@ int Shell(std::string_view command) {
   if (pid == 0) {
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
-    ::execl(shell, shell, static_cast<char*>(nullptr));
+    if (!startFile.empty() && bash) {
+      ::execl(shell, shell, "--rcfile", startFile.c_str(), "-i", static_cast<char*>(nullptr));
+    } else {
+      if (!startFile.empty()) {
+        if (const char* env = std::getenv("ENV")) ::setenv("TRAQ_USER_ENV", env, 1);
+        ::setenv("ENV", startFile.c_str(), 1);
+      }
+      ::execl(shell, shell, "-i", static_cast<char*>(nullptr));
+    }
     ::_exit(127);
   }
   int status = -1;
@@ -570,6 +623,7 @@ int Shell(std::string_view command) {
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGQUIT, &oldQuit, nullptr);
+  if (!startFile.empty()) ::unlink(startFile.c_str());
   return pid > 0 ? WaitStatus(status) : -1;
 }
 

@@ -15,11 +15,18 @@ char Record::At(int col) const {
 }
 
 std::string Record::Mid(int col, int len) const {
+  if (len == 0 || (len < 0 && len != -1)) return {};
   if (col < 1) {
-    if (len >= 0) len += col - 1;
+    // Columns before the first count against the length; what is left may
+    // be nothing (and must not turn into -1, "to the end").
+    if (len > 0) {
+      long left = static_cast<long>(len) + col - 1;
+      if (left <= 0) return {};
+      len = static_cast<int>(left);
+    }
     col = 1;
   }
-  if (col > Length() || len == 0 || (len < 0 && len != -1)) return {};
+  if (col > Length()) return {};
   size_t start = static_cast<size_t>(col - 1);
   return len < 0 ? text_.substr(start) : text_.substr(start, static_cast<size_t>(len));
 }

@@ -140,6 +140,30 @@ void FillRect(long x1, long y1, long x2, long y2, uint8_t c) {
   for (long y = y1; y <= y2; ++y) std::memset(p + y * kScreenWidth + x1, c, x2 - x1 + 1);
 }
 
+// A filled box over text leaves no glyph in the cells it covers whole, so
+// the text shadow forgets their characters too (screens blank an area with
+// a box in the background colour). Cells it covers in part keep theirs.
+void BlankCoveredCells(long x1, long y1, long x2, long y2) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  x1 = std::max(x1, 0L);
+  y1 = std::max(y1, 0L);
+  x2 = std::min(x2, static_cast<long>(kScreenWidth - 1));
+  y2 = std::min(y2, static_cast<long>(Height() - 1));
+  if (x1 > x2 || y1 > y2) return;
+  const long h = screen.cellHeight;
+  const long firstCol = (x1 + 7) / 8, lastCol = std::min((x2 + 1) / 8 - 1, static_cast<long>(kTextCols - 1));
+  const long firstRow = (y1 + h - 1) / h;
+  const long lastRow = std::min((y2 + 1) / h - 1, static_cast<long>(screen.textRows - 1));
+  auto& text = screen.text[screen.drawPage];
+  for (long row = firstRow; row <= lastRow; ++row) {
+    for (long col = firstCol; col <= lastCol; ++col) {
+      const size_t at = static_cast<size_t>(row * kTextCols + col);
+      if (at < text.size()) text[at] = ' ';
+    }
+  }
+}
+
 // Points of one quadrant of the ellipse with semi-axes a, b (offsets >= 0,
 // y upwards), as one 8-connected walk from the top to the right end, so that
 // a fill inside the figure cannot leak out.
@@ -201,8 +225,9 @@ void Box(double x1, double y1, double x2, double y2, int colour, uint16_t patter
 void FilledBox(double x1, double y1, double x2, double y2, int colour) {
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
-  const long bx = Pixel(x2), by = Pixel(y2);
-  FillRect(Pixel(x1), Pixel(y1), bx, by, c);
+  const long ax = Pixel(x1), ay = Pixel(y1), bx = Pixel(x2), by = Pixel(y2);
+  FillRect(ax, ay, bx, by, c);
+  BlankCoveredCells(ax, ay, bx, by);
   SetPosition(bx, by);
   Touched();
 }

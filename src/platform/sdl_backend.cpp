@@ -480,7 +480,7 @@ void SdlBackend::Sleep(double seconds) {
 
 void SdlBackend::Present() {
   screen.dirty = true;
-  Refresh(false);
+  Refresh(true);
 }
 
 void SdlBackend::PlayTone(double frequencyHz, double ticks) {

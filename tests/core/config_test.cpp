@@ -28,6 +28,7 @@ INSTANTIATE_TEST_SUITE_P(Config, SwitchTest,
                                            SwitchCase{"wx", "\\CFIG73.WX", false},
                                            SwitchCase{"BAK", "\\CFIG73.BAK", false},
                                            SwitchCase{"GPSX", "\\CFIG73.GPS", false},
+                                           SwitchCase{"$~1", "\\CFIG73.$~1", false},
                                            // not a file-name extension: the default stays
                                            SwitchCase{"..\\", "\\CFIG73.QZV", false},
                                            SwitchCase{"A/B", "\\CFIG73.QZV", false}));
@@ -301,6 +302,16 @@ TEST_F(ConfigTest, ShortFileKeepsWhatWasReadAndLeavesPastEnd) {
   EXPECT_EQ(cfg.maxPeriod, 1200);
   EXPECT_EQ(view.range, 8192);
   EXPECT_TRUE(strict.tones.empty());  // past the end is skipped silently
+
+  // The first run that follows keeps what was read and leaves the file
+  // alone: only a save replaces a file that is there.
+  std::string before = ReadFile("CFIG73.QZV");
+  loop.lastError = 0;
+  for (const char* answer : {"K1NEW", "N", "L", "0", "N"}) TypeLine(answer);
+  FirstRun("7.3a");
+  EXPECT_EQ(tables.ownCall, "K1NEW    ");
+  EXPECT_EQ(cfg.mapListName, "MAPLIST.NE");
+  EXPECT_EQ(ReadFile("CFIG73.QZV"), before);
 }
 
 TEST_F(ConfigTest, DamagedFileIsReadAsFarAsItGoes) {
@@ -311,7 +322,7 @@ TEST_F(ConfigTest, DamagedFileIsReadAsFarAsItGoes) {
             "NOTAMAPLIST\n" +                  // replaced by the default list
             "\"COM1:,TNC\n" +                  // unbalanced quote: the rest of the line
             "junk,1e999\n" +                   // garbage reads 0, huge stays finite
-            "-1,\"9600\"\n" +                  // a missing field: default kept? reads 0
+            "-1,\"9600\"\n" +                  // a missing last field reads as 0
             "abc,def,ghi\n" +                  // view: garbage numbers read 0
             "300, Maximum time period between packets\n" +
             " VIA " + longLine + "\n" +
@@ -387,6 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Config, SaveTest,
                                            SaveCase{"GPS", "\\CFIG73.GPS", "CFIG73.GPS"},
                                            SaveCase{"/wx", "\\CFIG73.WX ", "CFIG73.WX"},
                                            SaveCase{"GP", "\\CFIG73.GP ", "CFIG73.GP"},
+                                           SaveCase{"#1", "\\CFIG73.#1 ", "CFIG73.#1"},
                                            SaveCase{"MOBILE", "\\CFIG73.MOB", "CFIG73.MOB"}));
 
 TEST_F(ConfigTest, SavePromptAndNotice) {
@@ -404,7 +416,7 @@ TEST_F(ConfigTest, ExtensionOutsideTheFileNameIsRefused) {
     TypeLine(answer);
     SaveConfig();
     EXPECT_EQ(cfg.configFileName, "\\CFIG73.QZV") << answer;
-    EXPECT_NE(Row(23).find("refused"), std::string::npos) << answer;
+    EXPECT_NE(Row(23).find("is no file-name extension"), std::string::npos) << answer;
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir));
 }
@@ -442,9 +454,15 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
 
 TEST_F(ConfigTest, FirstRunWithTncAndNoSecondPortWritesTheFile) {
   InitSettings("");
+  ReadConfig();
+  ASSERT_EQ(loop.lastError, 53);
+  loop.lastError = 0;
   for (const char* answer : {"n0call", "1", "9600", "VHF", "TAPR", "L", "-5", "N"})
     TypeLine(answer);
   FirstRun("7.3a");
+  // The first step blanks the notice box (columns 60-79), which holds the
+  // end of the missing-file report.
+  EXPECT_EQ(Mid(Row(1), 52, 28), "\\CFIG73." + std::string(20, ' '));
   EXPECT_EQ(tables.ownCall, "N0CALL   ");
   EXPECT_TRUE(cfg.tncOn);
   EXPECT_EQ(cfg.tncPortName, "COM1:");
@@ -504,9 +522,11 @@ TEST_F(ConfigTest, FirstRunAnswerRules) {
 
 TEST_F(ConfigTest, FirstRunConflictAndWarningTakeEightSeconds) {
   InitSettings("");
-  for (const char* answer : {"K1AB", "1", "", "", "", "", "-5", "3"}) TypeLine(answer);
+  // A time zone that is no number reads as 0.
+  for (const char* answer : {"K1AB", "1", "", "", "", "", "east", "3"}) TypeLine(answer);
   double start = Seconds();
   FirstRun("7.3a");
+  EXPECT_EQ(cfg.zoneOffset, 0);
   EXPECT_NEAR(Seconds() - start, 8, 0.01);
   EXPECT_EQ(strict.tones.size(), 4u);
   EXPECT_EQ(cfg.port2Name, "COM3:");
@@ -543,6 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // weather station: rain gauge, then the two periods (empty keeps them)
         DeviceCase{{"Wx", "100", "", ""}, &Settings::wxOn, 0, "2400", 20, 540, 100},
+        DeviceCase{{"wX", " 10", "", ""}, &Settings::wxOn, 0, "2400", 20, 540, 10},
         DeviceCase{{"w", "25", "", ""}, &Settings::wxOn, 0, "2400", 20, 540, 0},
         // mouse: no periods asked
         DeviceCase{{"Mouse"}, &Settings::mouseOn, 0, "1200", 30, 540, 0},

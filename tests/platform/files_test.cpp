@@ -1,7 +1,11 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -10,6 +14,7 @@
 #include <sstream>
 
 #include "platform/fault.h"
+#include "platform/screen.h"
 
 namespace fs = std::filesystem;
 
@@ -438,8 +443,55 @@ TEST(DefaultStationDir, FollowsXdgThenHome) {
 TEST(Shell, RunsCommandsAndGivesTheirStatus) {
   EXPECT_EQ(Shell("exit 3"), 3);
   EXPECT_EQ(Shell("true"), 0);
-  if (!isatty(STDIN_FILENO)) EXPECT_EQ(Shell(""), -1);
+  if (!isatty(STDIN_FILENO)) {
+    ResetScreen();
+    EXPECT_EQ(Shell(""), -1);
+    EXPECT_EQ(ScreenRowText(1).substr(0, 13), "No command sh");
+  }
   EXPECT_GT(FreeMemory(), 0);
+}
+
+// The interactive shell runs in the terminal TRAQ came from and ends on the
+// DOS word EXIT, with sh and with bash (which reads no ENV file).
+TEST(Shell, InteractiveShellEndsOnExit) {
+  char home[] = "/tmp/traq-shell-home-XXXXXX";
+  ASSERT_NE(mkdtemp(home), nullptr);
+  for (const char* sh : {"/bin/sh", "/bin/bash"}) {
+    if (access(sh, X_OK) != 0) continue;
+    int master = -1;
+    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      setenv("SHELL", sh, 1);
+      setenv("HOME", home, 1);  // no history or rc file of the real user
+      unsetenv("ENV");
+      ResetScreen();
+      int rc = Shell("");
+      bool told = ScreenRowText(1).substr(0, 13) == "Command shell";
+      _exit(rc == 0 && told ? 0 : 1);
+    }
+    ASSERT_EQ(write(master, "EXIT\n", 5), 5);
+    // Drain the terminal until the child ends; a shell that does not know
+    // EXIT keeps running and is killed after the time limit.
+    int status = -1;
+    bool ended = false;
+    for (int waited = 0; waited < 200 && !ended; ++waited) {
+      pollfd p{master, POLLIN, 0};
+      if (poll(&p, 1, 50) > 0) {
+        char buf[512];
+        if (read(master, buf, sizeof buf) <= 0) p.revents = 0;
+      }
+      ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    if (!ended) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+    }
+    close(master);
+    EXPECT_TRUE(ended) << sh << " did not end on EXIT";
+    EXPECT_TRUE(ended && WIFEXITED(status) && WEXITSTATUS(status) == 0) << sh;
+  }
+  fs::remove_all(home);
 }
 
 }  // namespace

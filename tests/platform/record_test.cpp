@@ -22,3 +22,19 @@ TEST(Record, KeepsItsLengthAndAddressesColumnsFromOne) {
   EXPECT_EQ(Record(5, "ab").Trimmed(), "ab");
   EXPECT_TRUE(Record(4).IsEmpty());
 }
+
+// Columns before the first count against the length, and a length that is
+// used up there gives nothing, never the whole record.
+TEST(Record, MidBeforeTheFirstColumn) {
+  const Record r(6, "ABCDEF");
+  struct Case {
+    int col, len;
+    const char* text;
+  };
+  const Case cases[] = {
+      {0, 0, ""},   {0, 1, ""},      {-1, 1, ""},   {-1, 2, ""},  {-1, 3, "A"},
+      {0, 3, "AB"}, {-5, 100, "ABCDEF"}, {0, -1, "ABCDEF"}, {3, -1, "CDEF"},
+      {2, -2, ""},  {6, 1, "F"},     {7, -1, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(r.Mid(c.col, c.len), c.text) << c.col << "," << c.len;
+}

@@ -403,7 +403,9 @@ TEST_F(ScreenTest, PutImageTwiceRestoresThePicture) {
   const double places[][2] = {{100, 100}, {-4, -3}, {635, 346}, {-100, -100}};
   for (auto& p : places) {
     PutImage(p[0], p[1], cursor);
-    if (p[0] == 100) EXPECT_NE(screen.pages[0], before);
+    if (p[0] == 100) {
+      EXPECT_NE(screen.pages[0], before);
+    }
     PutImage(p[0], p[1], cursor);
     EXPECT_EQ(screen.pages[0], before) << p[0];
   }
@@ -653,6 +655,32 @@ TEST_F(ScreenTest, WrapScrollAndTab) {
   Colour(15, 4);
   Tab(3);  // Tab prints blanks in the background colour
   EXPECT_EQ(At(0, 2 * 14 + 3), 4);
+}
+
+// A filled box blanks the text of the cells it covers whole (their glyphs
+// are gone); cells it covers in part, and text printed on it, stay.
+TEST_F(ScreenTest, FilledBoxOverTextBlanksTheCoveredCells) {
+  for (int row = 1; row <= 4; ++row) {
+    Locate(row, 1);
+    Print(std::string(80, 'x'));
+  }
+  // Rows 2 whole, row 3 in part (y 28..34 of 28..41); columns 3..5 whole,
+  // columns 2 and 6 in part (x 13..44).
+  FilledBox(13, 14, 44, 34, 0);
+  EXPECT_EQ(ScreenRowText(1), std::string(80, 'x'));
+  EXPECT_EQ(ScreenRowText(2).substr(0, 7), "xx   xx");
+  EXPECT_EQ(ScreenRowText(3), std::string(80, 'x'));
+  FilledBox(-31000, 3 * 14, 31000, 4 * 14 - 1, 4);  // row 4, every column
+  EXPECT_EQ(ScreenRowText(4), std::string(80, ' '));
+  Locate(4, 10);
+  Print("on the box");
+  EXPECT_EQ(ScreenRowText(4).substr(9, 10), "on the box");
+  SetPages(1, 1);  // another page's text is not touched
+  Locate(1, 1);
+  PrintLine("keep");
+  SetPages(0, 1);
+  FilledBox(0, 0, 639, 349, 0);
+  EXPECT_EQ(ScreenRowText(1).substr(0, 4), "keep");
 }
 
 TEST_F(ScreenTest, PrintUsingField) {
