@@ -43,6 +43,10 @@ std::string ReadLine(int number);
 std::string ReadTextField(int number);
 // A number field ends at a comma, a blank or the line end.
 double ReadNumberField(int number);
+// ReadField: one field into a text or a number, as INPUT# reads into a
+// string or a numeric variable.
+inline void ReadField(int number, std::string& text) { text = ReadTextField(number); }
+inline void ReadField(int number, double& value) { value = ReadNumberField(number); }
 bool AtEnd(int number);
 void WriteLine(int number, std::string_view text);
 // Comma-separated fields: texts in double quotes, numbers in number text

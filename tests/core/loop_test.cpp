@@ -349,6 +349,7 @@ TEST_F(LoopTest, DeviceStepConditions) {
 
 TEST_F(LoopTest, PeriodicStepsComeInOrder) {
   OpenTncPort();
+  cfg.tncOn = true;
   loop.backupPath = "NET\\";
   loop.backupInterval = 10;
   cfg.masterSlave = 1;
@@ -576,6 +577,7 @@ struct MeteorTest : LoopTest {
   void SetUp() override {
     LoopTest::SetUp();
     OpenTncPort();
+    cfg.tncOn = true;  // without a TNC the status bar turns automatic sending off
     loop.mscatterMode = true;
     cfg.autoXmt = true;
     cfg.beepsOff = true;

@@ -243,8 +243,12 @@ TEST_F(FilesTest, LinesAndFieldsMix) {
   EXPECT_EQ(ReadNumberField(1), 1);
   EXPECT_EQ(ReadLine(1), "2,3");  // the rest of a line begun by fields
   EXPECT_EQ(ReadLine(1), "whole line");
-  EXPECT_EQ(ReadNumberField(1), 5);
-  EXPECT_EQ(ReadLine(1), "after");  // a line used up by fields is done
+  double n = 0;
+  std::string t;
+  ReadField(1, n);  // as INPUT# into a number, then into a text
+  EXPECT_EQ(n, 5);
+  ReadField(1, t);
+  EXPECT_EQ(t, "after");  // a line used up by fields is done
   EXPECT_TRUE(AtEnd(1));
 }
 
