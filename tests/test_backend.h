@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/clock.h"
 #include "platform/keyboard.h"
 
 struct TestBackend : Backend {
@@ -40,12 +41,7 @@ struct TestBackend : Backend {
 
 inline void TestBackend::SetLocal(int year, int month, int day, int hour, int minute,
                                   double second) {
-  // Days from civil (proleptic Gregorian), then seconds.
-  int y = year - (month <= 2);
-  int era = (y >= 0 ? y : y - 399) / 400;
-  unsigned yoe = static_cast<unsigned>(y - era * 400);
-  unsigned doy = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  double days = era * 146097.0 + doe - 719468.0;
+  double days = static_cast<double>(
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
   now = days * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/clock.h"
+
 Options options;
 
 void ResetOptions() { options = Options{}; }
@@ -21,15 +23,6 @@ bool Digits(std::string_view text, size_t at, size_t count, int& value) {
     value = value * 10 + (c - '0');
   }
   return true;
-}
-
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  long era = (y >= 0 ? y : y - 399) / 400;
-  unsigned yoe = static_cast<unsigned>(y - era * 400);
-  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long>(doe) - 719468;
 }
 
 bool PathExists(const std::string& path) {

@@ -4,20 +4,15 @@
 #include <ctime>
 #include <thread>
 
+#include "platform/clock.h"
+
 namespace {
 // Used before a backend is chosen and by unit tests: real clock, no screen.
 struct NullBackend : Backend {
   void LoopTick() override {}
   void Idle(double) override {}
   void WaitForKey(double) override {}
-  double Now() override {
-    using namespace std::chrono;
-    double t = duration<double>(system_clock::now().time_since_epoch()).count();
-    std::time_t secs = static_cast<std::time_t>(t);
-    std::tm local{};
-    localtime_r(&secs, &local);
-    return t + static_cast<double>(local.tm_gmtoff);
-  }
+  double Now() override { return MachineLocalNow(); }
   void Sleep(double seconds) override {
     if (seconds > 0) std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
   }

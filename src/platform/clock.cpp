@@ -1,5 +1,6 @@
 #include "platform/clock.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -21,16 +22,6 @@ std::tm Broken(double t) {
   std::tm tm{};
   gmtime_r(&secs, &tm);
   return tm;
-}
-
-// Days since 1970-01-01 of a civil date (proleptic Gregorian).
-long DaysFromCivil(long y, unsigned m, unsigned d) {
-  y -= m <= 2;
-  long era = (y >= 0 ? y : y - 399) / 400;
-  unsigned yoe = static_cast<unsigned>(y - era * 400);
-  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + static_cast<long>(doe) - 719468;
 }
 
 // Splits "12:34:56" or "03-10-2026" into up to `most` numbers of one to four
@@ -60,6 +51,25 @@ bool SplitNumbers(std::string_view text, const char* seps, int most, int* out, i
 }
 
 }  // namespace
+
+// Days since 1970-01-01 of a civil date (proleptic Gregorian).
+long DaysFromCivil(long y, unsigned m, unsigned d) {
+  y -= m <= 2;
+  long era = (y >= 0 ? y : y - 399) / 400;
+  unsigned yoe = static_cast<unsigned>(y - era * 400);
+  unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + static_cast<long>(doe) - 719468;
+}
+
+double MachineLocalNow() {
+  using namespace std::chrono;
+  double t = duration<double>(system_clock::now().time_since_epoch()).count();
+  std::time_t secs = static_cast<std::time_t>(t);
+  std::tm local{};
+  localtime_r(&secs, &local);
+  return t + static_cast<double>(local.tm_gmtoff);
+}
 
 double Seconds() {
   double s = std::fmod(LocalNow(), kDay);

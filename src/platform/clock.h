@@ -23,3 +23,9 @@ bool SetDate(std::string_view text);
 void ResetClockOffset();
 // Sleeps (or, headless, advances the virtual clock) for that many seconds.
 void Sleep(double seconds);
+
+// The machine's local wall-clock time in the form Backend::Now() uses:
+// seconds since the epoch counted so that gmtime() gives the local time.
+double MachineLocalNow();
+// Days since 1970-01-01 of a civil date (proleptic Gregorian calendar).
+long DaysFromCivil(long year, unsigned month, unsigned day);

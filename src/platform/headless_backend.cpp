@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "core/vars.h"
+#include "platform/clock.h"
 #include "platform/fault.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -24,14 +25,6 @@ namespace {
 // is taken anyway (far more than the longest line of keys).
 constexpr int kKeyStallLimit = 10000;
 
-double RealLocalNow() {
-  using namespace std::chrono;
-  double t = duration<double>(system_clock::now().time_since_epoch()).count();
-  std::time_t secs = static_cast<std::time_t>(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  return t + static_cast<double>(local.tm_gmtoff);
-}
 
 bool Blank(std::string_view s) { return s.find_first_not_of(" \t") == std::string_view::npos; }
 
@@ -53,7 +46,7 @@ HeadlessBackend::HeadlessBackend(std::istream& script, std::ostream& out, double
                                  bool realtime)
     : script_(script), out_(out), realtime_(realtime), virtualNow_(startLocalEpoch) {}
 
-double HeadlessBackend::Now() { return realtime_ ? RealLocalNow() : virtualNow_; }
+double HeadlessBackend::Now() { return realtime_ ? MachineLocalNow() : virtualNow_; }
 
 void HeadlessBackend::AdvanceTo(double t) {
   if (std::isfinite(t) && t > virtualNow_) virtualNow_ = t;

@@ -13,6 +13,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/fault.h"
 #include "platform/keyboard.h"
@@ -297,14 +298,7 @@ void SdlBackend::ExitAfter(double seconds, const std::string& screenshot) {
   screenshot_ = screenshot;
 }
 
-double SdlBackend::Now() {
-  using namespace std::chrono;
-  double t = duration<double>(system_clock::now().time_since_epoch()).count();
-  std::time_t secs = static_cast<std::time_t>(t);
-  std::tm local{};
-  localtime_r(&secs, &local);
-  return t + static_cast<double>(local.tm_gmtoff);
-}
+double SdlBackend::Now() { return MachineLocalNow(); }
 
 void SdlBackend::Handle(const SDL_Event& e) {
   switch (e.type) {
