@@ -128,14 +128,20 @@ void RawLine(long x1, long y1, long x2, long y2, uint8_t c, uint16_t pattern) {
   }
 }
 
-void FillRect(long x1, long y1, long x2, long y2, uint8_t c) {
+// Orders two corners and cuts the rectangle to the screen; false when
+// nothing of it is on the screen.
+bool ClipRect(long& x1, long& y1, long& x2, long& y2) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
   x1 = std::max(x1, 0L);
   y1 = std::max(y1, 0L);
   x2 = std::min(x2, static_cast<long>(kScreenWidth - 1));
   y2 = std::min(y2, static_cast<long>(Height() - 1));
-  if (x1 > x2 || y1 > y2) return;
+  return x1 <= x2 && y1 <= y2;
+}
+
+void FillRect(long x1, long y1, long x2, long y2, uint8_t c) {
+  if (!ClipRect(x1, y1, x2, y2)) return;
   uint8_t* p = Page();
   for (long y = y1; y <= y2; ++y) std::memset(p + y * kScreenWidth + x1, c, x2 - x1 + 1);
 }
@@ -144,13 +150,7 @@ void FillRect(long x1, long y1, long x2, long y2, uint8_t c) {
 // the text shadow forgets their characters too (screens blank an area with
 // a box in the background colour). Cells it covers in part keep theirs.
 void BlankCoveredCells(long x1, long y1, long x2, long y2) {
-  if (x1 > x2) std::swap(x1, x2);
-  if (y1 > y2) std::swap(y1, y2);
-  x1 = std::max(x1, 0L);
-  y1 = std::max(y1, 0L);
-  x2 = std::min(x2, static_cast<long>(kScreenWidth - 1));
-  y2 = std::min(y2, static_cast<long>(Height() - 1));
-  if (x1 > x2 || y1 > y2) return;
+  if (!ClipRect(x1, y1, x2, y2)) return;
   const long h = screen.cellHeight;
   const long firstCol = (x1 + 7) / 8, lastCol = std::min((x2 + 1) / 8 - 1, static_cast<long>(kTextCols - 1));
   const long firstRow = (y1 + h - 1) / h;
