@@ -21,9 +21,11 @@ namespace {
 
 constexpr int kGpsPort = 2;
 
-// Destination prefixes of the station reports this program reads.
-constexpr std::array<std::string_view, 14> kPrefixes = {
-    "AP", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR", "QT"};
+// Destination prefixes of the station reports this program reads. "TR" is
+// the destination this program itself sends to ("UN TRAQ"): without it the
+// default filter would drop every other TRAQ station's reports.
+constexpr std::array<std::string_view, 15> kPrefixes = {
+    "AP", "BE", "MA", "ID", "CQ", "DF", "SK", "QS", "GP", "WX", "SP", "TE", "DR", "QT", "TR"};
 
 bool KnownPrefix(std::string_view prefix) {
   for (std::string_view p : kPrefixes)
@@ -122,9 +124,8 @@ void ParseHeader(const std::string& line) {
     if (cfg.dgpsOpt && cfg.gpsOn) Send(kGpsPort, info + "\r\n");
     if (CharAt(info, 20) == '.') d.acceptFlag = 1;
   }
-  // 12. A "TRAQ DE" beacon is converted so that it is read: its destination
-  // TRAQ counts as a known one (the modes below still have their say).
-  if (KnownPrefix(d.destPrefix) || d.traqDeLine) d.acceptFlag = 1;
+  // 12.
+  if (KnownPrefix(d.destPrefix)) d.acceptFlag = 1;
   if (cfg.gdsqFilter) d.acceptFlag = 1;
   // 13-15. The modes read only their own traffic.
   if (cfg.ignoreMode) {

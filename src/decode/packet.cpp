@@ -104,7 +104,6 @@ void DoRcvPkt(const std::string& received) {
   DecodeState& d = decode;
   loop.diagText = "In DoRcvPkt";
   d.lineTag = "Hrd:";
-  d.traqDeLine = false;
   std::string line = received;
   // 2-3. TNC prompts left in front of a monitor line.
   if (StartsWith(line, "pms:")) line.erase(0, 4);
@@ -129,7 +128,6 @@ void DoRcvPkt(const std::string& received) {
     if (StartsWith(line, "TRAQ DE")) {
       line = TraqDeLine(line);
       d.shownLine = line;
-      d.traqDeLine = true;
     }
     // 11-12.
     ParseHeader(line);

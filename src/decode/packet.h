@@ -29,7 +29,6 @@ struct DecodeState {
   int acceptFlag = 0;            // 0 rejected, 1 accepted, 99 compressed position
   int gtPos = 0;                 // length of the source field
   int colonPos = 0;              // the ":" before the information field
-  bool traqDeLine = false;       // the line came in the "TRAQ DE" beacon layout
   std::string sourceCall;        // padded to 10
   std::string destPrefix;        // the first two characters after the ">"
   std::string infoType;          // the first character of the information field

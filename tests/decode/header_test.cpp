@@ -159,15 +159,17 @@ TEST_F(Header, TraqDeLayout) {
       {"TRAQ DE W1AW  9!3859.11'0770", "W1AW-9>TRAQ:3859.11'0770"},  // no longitude hemisphere
   };
   for (auto& c : cases) EXPECT_EQ(TraqDeLine(c.line), c.converted) << c.line;
-  // Converted beacons are read with the default filters, though TRAQ is no
-  // prefix of the list; a plain packet to TRAQ is not, and the modes that
-  // read only their own traffic drop the beacons too.
+  // Converted beacons and plain packets to TRAQ (this program's own
+  // destination) are read with the default filters; the modes that read
+  // only their own traffic drop them.
   ASSERT_TRUE(cfg.otherBcnsFilter);
   Rx("TRAQ DE W1AW  9!3859.11'07701.50(>comment");
   EXPECT_EQ(decode.lineTag, "New:");
   EXPECT_EQ(Posit("W1AW-9"), "W1AW-9    101200 !******/3859.11N/07701.50W>comment");
   EXPECT_EQ(Latest("W1AW-9"), "W1AW-9    101200 comment");
   Rx("K2XYZ>TRAQ:>status to TRAQ");
+  EXPECT_EQ(decode.lineTag, "New:");
+  Rx("K2XYZ>XYZ:>status to a destination outside the list");
   EXPECT_EQ(decode.lineTag, "To?");
   cfg.altNetMode = true;
   Rx("TRAQ DE K3ABC 1/092345 3859.11'07701.50(>x");
