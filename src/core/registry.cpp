@@ -12,6 +12,7 @@
 #include "link/transmit_set.h"
 #include "maps/view.h"
 #include "sources/nmea.h"
+#include "stations/backup.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "transmit/own_report.h"
@@ -35,4 +36,5 @@ void RegisterAllVars() {
   RegisterDecodeVars();
   RegisterViewVars();
   RegisterNmeaVars();
+  RegisterBackupVars();
 }

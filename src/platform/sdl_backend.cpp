@@ -37,7 +37,8 @@ constexpr ScanCode Scan(unsigned char code) { return static_cast<ScanCode>(code)
 constexpr ScanCode kScanShiftTab = Scan(15), kScanCtrlLeft = Scan(115), kScanCtrlRight = Scan(116),
                    kScanCtrlEnd = Scan(117), kScanCtrlHome = Scan(119), kScanCtrlUp = Scan(141),
                    kScanCtrlDown = Scan(145), kScanF11 = Scan(133), kScanF12 = Scan(134),
-                   kScanShiftF1 = Scan(84), kScanCtrlF1 = Scan(94), kScanAltF1 = Scan(104);
+                   kScanShiftF1 = Scan(84), kScanCtrlF1 = Scan(94), kScanAltF1 = Scan(104),
+                   kScanAlt1 = Scan(120), kScanAlt0 = Scan(129), kScanAltMinus = Scan(130), kScanAltEquals = Scan(131);
 
 std::string Char(char c) { return std::string(1, c); }
 
@@ -138,6 +139,19 @@ std::string SdlKeyText(SDL_Keycode sym, SDL_Scancode scan, uint16_t mod, bool* s
     int n = static_cast<int>(sym - SDLK_F1);
     ScanCode base = alt ? kScanAltF1 : ctrl ? kScanCtrlF1 : shift ? kScanShiftF1 : kKeyF1;
     return ExtKey(static_cast<unsigned char>(base + n));
+  }
+  // Alt with the top-row digits, "-" and "=" has scan codes of its own on
+  // the PC; taken as text they would run digit commands (saved views).
+  if (alt && !ctrl) {
+    ScanCode altScan = Scan(0);
+    if (sym >= SDLK_1 && sym <= SDLK_9) altScan = Scan(static_cast<unsigned char>(kScanAlt1 + (sym - SDLK_1)));
+    if (sym == SDLK_0) altScan = kScanAlt0;
+    if (sym == SDLK_MINUS) altScan = kScanAltMinus;
+    if (sym == SDLK_EQUALS) altScan = kScanAltEquals;
+    if (altScan != 0) {
+      if (suppressText) *suppressText = true;
+      return ExtKey(altScan);
+    }
   }
   if (sym >= SDLK_a && sym <= SDLK_z) {
     char letter = static_cast<char>('a' + (sym - SDLK_a));
@@ -313,6 +327,12 @@ void SdlBackend::Handle(const SDL_Event& e) {
         redraw_ = true;
       break;
     case SDL_KEYDOWN: {
+      // A held key repeats only as fast as TRAQ takes the keys, so that an
+      // arrow held over a slow drawing stops when it is let go.
+      if (e.key.repeat && KeyWaiting()) {
+        suppressText_ = true;
+        break;
+      }
       bool suppress = false;
       std::string key = SdlKeyText(e.key.keysym.sym, e.key.keysym.scancode, e.key.keysym.mod, &suppress);
       suppressText_ = suppress;

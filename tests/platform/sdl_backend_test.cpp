@@ -53,6 +53,13 @@ TEST(SdlKeys, PressesGiveThePcKeyTexts) {
       {SDLK_s, SDL_SCANCODE_S, KMOD_LALT, Ext(31), true},
       {SDLK_a, SDL_SCANCODE_A, KMOD_LALT, Ext(30), true},
       {SDLK_t, SDL_SCANCODE_T, KMOD_RALT, Ext(20), true},
+      // Alt with the top-row digits is no digit command.
+      {SDLK_1, SDL_SCANCODE_1, KMOD_LALT, Ext(120), true},
+      {SDLK_9, SDL_SCANCODE_9, KMOD_LALT, Ext(128), true},
+      {SDLK_0, SDL_SCANCODE_0, KMOD_LALT, Ext(129), true},
+      {SDLK_MINUS, SDL_SCANCODE_MINUS, KMOD_LALT, Ext(130), true},
+      {SDLK_EQUALS, SDL_SCANCODE_EQUALS, KMOD_LALT, Ext(131), true},
+      {SDLK_F1, SDL_SCANCODE_F1, KMOD_LALT, Ext(104), false},
       // Characters come as text input, not from the press.
       {SDLK_a, SDL_SCANCODE_A, 0, "", false},
       {SDLK_q, SDL_SCANCODE_Q, KMOD_LSHIFT, "", false},
@@ -118,6 +125,30 @@ TEST(SdlWindow, EventsBecomeKeysAndClosingEnds) {
   std::vector<std::string> keys;
   for (std::string k = ReadKey(); !k.empty(); k = ReadKey()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"\x0e", Ext(65), "Q", "\x82"}));
+
+  // A held arrow repeats only once the last key was taken: repeats that
+  // arrive while it waits are dropped, with the text they would give.
+  SDL_Event up{};
+  up.type = SDL_KEYDOWN;
+  up.key.keysym.sym = SDLK_UP;
+  up.key.keysym.scancode = SDL_SCANCODE_UP;
+  SDL_PushEvent(&up);
+  up.key.repeat = 1;
+  SDL_PushEvent(&up);
+  SDL_PushEvent(&up);
+  e.key.keysym.sym = SDLK_8;
+  e.key.keysym.scancode = SDL_SCANCODE_8;
+  e.key.repeat = 1;
+  SDL_PushEvent(&e);
+  std::strcpy(t.text.text, "8");
+  SDL_PushEvent(&t);
+  backend.LoopTick();
+  EXPECT_EQ(ReadKey(), Ext(72));
+  EXPECT_EQ(ReadKey(), "");
+  SDL_PushEvent(&up);
+  backend.LoopTick();
+  EXPECT_EQ(ReadKey(), Ext(72));
+  EXPECT_EQ(ReadKey(), "");
 
   // A tone is queued without blocking.
   backend.PlayTone(800, 18.2);
