@@ -2,6 +2,7 @@
 // extended-key tables, and the notices shown after every key.
 #include "core/keys.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/config.h"
@@ -317,9 +318,14 @@ void AfterKeyNotices(const std::string& key) {
 
 void ResetKeyState() { keys = KeyState{}; }
 
+// The box runs one pixel outside the row's cells, so that text printed into
+// the row afterwards (a typed answer, its echo, a Backspace) leaves the frame
+// whole; only at the screen's edges does it fall on the row's own pixels.
 void FrameRow(int row, int colour) {
   double rh = loop.rowHeight;
-  Box(0, rh * (row - 1), kScreenWidth - 1, rh * row - 1, colour);
+  double top = std::max(0.0, rh * (row - 1) - 1);
+  double bottom = std::min(static_cast<double>(screen.height - 1), rh * row);
+  Box(0, top, kScreenWidth - 1, bottom, colour);
 }
 
 void ShowNotice(std::string_view text, int colour) {

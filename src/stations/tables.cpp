@@ -176,6 +176,7 @@ void AppendAll(const Record& record120) {
   StationTables& t = tables;
   ++t.allCount;
   if (t.allCount >= t.latestCapacity + 1) {
+    BeaconListShifting();  // the beacon log saves what is about to be lost
     t.allCount = t.latestCapacity;
     for (int i = 1; i <= t.latestCapacity; ++i) t.allBeaconList[i] = t.allBeaconList[i + 1];
     if (t.allHook == 1) t.allHook = 0;

@@ -307,3 +307,19 @@ TEST_F(KeysTest, AltSSaveWritesTheChosenConfigurationFile) {
 }
 
 }  // namespace
+
+// Typing into a framed prompt leaves its frame whole: the box runs outside
+// the row's cells, which the echo repaints.
+TEST(FrameRowTest, EchoedTextLeavesTheFrameWhole) {
+  ResetScreen();
+  loop.rowHeight = 14;
+  FrameRow(23, 14);
+  Locate(23, 2);
+  Print("W1AYZ");
+  for (int x : {0, 8, 16, 40, 639}) {
+    EXPECT_EQ(Point(x, 22 * 14 - 1), 14) << x;  // top line, above row 23
+    EXPECT_EQ(Point(x, 23 * 14), 14) << x;      // bottom line, below it
+  }
+  FrameRow(25, 12);  // the bottom row keeps its bottom line on the screen
+  EXPECT_EQ(Point(100, 349), 12);
+}

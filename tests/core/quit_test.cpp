@@ -73,11 +73,12 @@ TEST_F(QuitTest, PromptIsFramedInYellow) {
   WriteRestoreFile();
   PushKey("x");
   Quit();
-  // Row 10 covers pixel rows 126..139.
-  EXPECT_EQ(Point(0, 126), 14);
-  EXPECT_EQ(Point(639, 139), 14);
-  EXPECT_EQ(Point(320, 126), 14);
-  EXPECT_NE(Point(320, 125), 14);
+  // Row 10 covers pixel rows 126..139; the frame runs just outside them.
+  EXPECT_EQ(Point(0, 125), 14);
+  EXPECT_EQ(Point(639, 140), 14);
+  EXPECT_EQ(Point(320, 125), 14);
+  EXPECT_EQ(Point(320, 140), 14);
+  EXPECT_NE(Point(320, 124), 14);
 }
 
 // 0.4 x 43 = 17.2: the prompt goes to row 17 in the 43-row layout.
@@ -89,7 +90,7 @@ TEST_F(QuitTest, PromptRowFollowsTheBottomRow) {
   PushKey("x");
   Quit();
   EXPECT_EQ(RTrim(ScreenRowText(17)), kHitReturn);
-  EXPECT_EQ(Point(0, 16 * 8), 14);
+  EXPECT_EQ(Point(0, 16 * 8 - 1), 14);
 }
 
 TEST_F(QuitTest, MissingRestoreFileIsShown) {
