@@ -358,14 +358,8 @@ void Paint(double x, double y, int colour, int border) {
 
 ScreenImage Capture(double x1, double y1, double x2, double y2) {
   long ax = Pixel(x1), ay = Pixel(y1), bx = Pixel(x2), by = Pixel(y2);
-  if (ax > bx) std::swap(ax, bx);
-  if (ay > by) std::swap(ay, by);
-  ax = std::max(ax, 0L);
-  ay = std::max(ay, 0L);
-  bx = std::min(bx, static_cast<long>(kScreenWidth - 1));
-  by = std::min(by, static_cast<long>(Height() - 1));
   ScreenImage image;
-  if (ax > bx || ay > by) return image;
+  if (!ClipRect(ax, ay, bx, by)) return image;
   image.width = static_cast<int>(bx - ax + 1);
   image.height = static_cast<int>(by - ay + 1);
   image.pixels.resize(static_cast<size_t>(image.width) * image.height);

@@ -93,14 +93,6 @@ std::vector<double> Numbers(std::string_view text) {
 // table's spare last record).
 int ScratchIndex() { return static_cast<int>(tables.positTable.size()) - 1; }
 
-void CallDrwUnit(int index, int mode) {
-  if (storeCalls.drwUnit) storeCalls.drwUnit(index, mode);
-  else DrwUnit(index, mode);
-}
-void CallAutoTrack(int index) {
-  if (storeCalls.autoTrack) storeCalls.autoTrack(index);
-  else AutoTrack(index);
-}
 
 }  // namespace
 

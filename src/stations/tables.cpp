@@ -51,14 +51,6 @@ void CallSaveTrackHistory() {
   if (storeCalls.saveTrackHistory) storeCalls.saveTrackHistory();
   else SaveTrackHistory();
 }
-void CallDrwUnit(int index, int mode) {
-  if (storeCalls.drwUnit) storeCalls.drwUnit(index, mode);
-  else DrwUnit(index, mode);
-}
-void CallAutoTrack(int index) {
-  if (storeCalls.autoTrack) storeCalls.autoTrack(index);
-  else AutoTrack(index);
-}
 void CallListLine(const Record& record, std::string_view tag) {
   if (storeCalls.listLine) storeCalls.listLine(record, tag);
   else ListLine(record, tag);
@@ -97,6 +89,15 @@ void RefusalNotice() {
 }
 
 }  // namespace
+
+void CallDrwUnit(int index, int mode) {
+  if (storeCalls.drwUnit) storeCalls.drwUnit(index, mode);
+  else DrwUnit(index, mode);
+}
+void CallAutoTrack(int index) {
+  if (storeCalls.autoTrack) storeCalls.autoTrack(index);
+  else AutoTrack(index);
+}
 
 std::string Call10(std::string_view call) { return PadTo(call, 10); }
 

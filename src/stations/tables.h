@@ -97,6 +97,10 @@ struct StoreCalls {
   std::function<void()> streetsExport;
 };
 extern StoreCalls storeCalls;
+// DrwUnit and AutoTrack through the seam (the replay of the backup files
+// draws its points the same way).
+void CallDrwUnit(int index, int mode);
+void CallAutoTrack(int index);
 
 // Allocates every table empty; record 0 of positTable gets the own call
 // (tables.ownCall, which the reset keeps) and the no-position text.
