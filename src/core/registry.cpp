@@ -13,9 +13,11 @@
 #include "maps/view.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
+#include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "transmit/own_report.h"
+#include "transmit/messages.h"
 
 void RegisterAllVars() {
   static bool done = false;
@@ -29,10 +31,12 @@ void RegisterAllVars() {
   RegisterSetupVars();
   RegisterMenuVars();
   RegisterTableVars();
+  RegisterListVars();
   RegisterTimeStampVars();
   RegisterLinkVars();
   RegisterTransmitSetVars();
   RegisterOwnReportVars();
+  RegisterMessageVars();
   RegisterDecodeVars();
   RegisterViewVars();
   RegisterNmeaVars();

@@ -71,6 +71,7 @@ void TransmitSet() {
     report.nextPositTime = report.positInterval;
     std::size_t n = std::min(tables.nextXmtTime.size(), tables.xmtInterval.size());
     for (std::size_t i = 0; i < n; ++i) tables.nextXmtTime[i] = tables.xmtInterval[i];
+    RestartMsgTimes();
   }
   xmt.lastTransmitSetTime = now;
   if (cfg.autoXmt || loop.commandKey == "X") {
@@ -144,7 +145,7 @@ void XmtMenu() {
   } else if (answer == "B") {
     BeaconStep();
   } else if (answer == "M" || answer == "U") {
-    MessageStep();
+    SendMsgs(answer);
   } else if (answer == "P") {
     OwnPosit();
   } else if (answer == "O") {
