@@ -26,9 +26,9 @@
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "symbols/plot.h"
+#include "transmit/messages.h"
 
 BackupState backup;
-OutgoingLines outgoingLines;
 
 namespace {
 
@@ -98,7 +98,6 @@ int ScratchIndex() { return static_cast<int>(tables.positTable.size()) - 1; }
 
 void ResetBackupState() {
   backup = BackupState{};
-  outgoingLines = OutgoingLines{};
 }
 
 void RegisterBackupVars() {
@@ -161,8 +160,7 @@ std::vector<std::string> BackupLines() {
   lines.push_back("c," + NumText(view.viewLat) + " ," + NumText(view.viewLon) + " ," +
                   Printed(view.range));
   for (int i = 0; i <= latestLast; ++i) lines.push_back(RecordLine("l,", t.latestTable[i]));
-  if (outgoingLines.get)
-    for (const std::string& line : outgoingLines.get()) lines.push_back("s," + LineText(line));
+  for (const std::string& line : OutgoingLines()) lines.push_back("s," + LineText(line));
   int inLast = Clamp(received.inCount, 0, kMaxInMsgs);
   for (int i = 1; i <= inLast; ++i) lines.push_back("t," + LineText(received.inMsgs[i]));
   for (int i = 1; i <= positLast; ++i) lines.push_back(RecordLine("p,", t.positTable[i]));
@@ -301,7 +299,7 @@ void EmptyForLoad() {
   t.hookedIndex = t.trackedIndex = t.alarmIndex = t.pendingStation = t.currentStation = -1;
   received.inCount = 0;
   received.dupeCounts.fill(0);
-  if (outgoingLines.restore) outgoingLines.restore({});
+  RestoreOutgoingLines({});
 }
 
 void LoadLatest(LoadRun& run, const std::string& rest) {
@@ -438,7 +436,7 @@ bool LoadBackup(const std::string& name, bool append) {
   while (!AtEnd(kBackupFile)) LoadLine(run, ReadLine(kBackupFile));
   if (!run.append) {
     tables.trafficSlot = run.trafficRead;
-    if (outgoingLines.restore && !run.outLines.empty()) outgoingLines.restore(run.outLines);
+    if (!run.outLines.empty()) RestoreOutgoingLines(run.outLines);
   }
   Close(kBackupFile);
   if (!loop.backupPath.empty()) DrawMap();

@@ -37,15 +37,6 @@ struct BackupState {
 };
 extern BackupState backup;
 
-// The outgoing message buffer belongs to the message module; it lends its
-// lines to the backup through these. Empty members: no "s," lines are
-// written, and those of a file are skipped.
-struct OutgoingLines {
-  std::function<std::vector<std::string>()> get;
-  std::function<void(const std::vector<std::string>&)> restore;
-};
-extern OutgoingLines outgoingLines;
-
 void ResetBackupState();
 void RegisterBackupVars();
 

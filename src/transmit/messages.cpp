@@ -181,6 +181,27 @@ void ResetMessageState() {
   enteringLine = false;
 }
 
+std::vector<std::string> OutgoingLines() {
+  std::vector<std::string> lines;
+  for (int i = 1; i <= OutCount(); ++i) lines.push_back(msgs.outMsgs[static_cast<size_t>(i)]);
+  return lines;
+}
+
+void RestoreOutgoingLines(const std::vector<std::string>& lines) {
+  ResetMessageState();
+  MessageState& m = msgs;
+  double now = Seconds();
+  for (const std::string& line : lines) {
+    if (m.outCount >= kMaxOutMsgs) break;
+    size_t i = static_cast<size_t>(++m.outCount);
+    m.outMsgs[i] = line;
+    m.msgNextTime[i] = now - 1;  // due at the next transmit set
+    m.msgInterval[i] = 8;
+    if (!Acked(line)) m.msgPending = true;
+  }
+  m.nextMsgTime = now;
+}
+
 void MessageStep() { SendMsgs(""); }
 
 int PendingMessageCount() { return OutCount(); }

@@ -2,6 +2,7 @@
 #pragma once
 #include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 
 constexpr int kMaxOutMsgs = 10;
@@ -27,6 +28,10 @@ struct MessageState {
 extern MessageState msgs;
 
 void ResetMessageState();
+// The held lines 1..outCount, for the backup file's "s," lines.
+std::vector<std::string> OutgoingLines();
+// A loaded backup's lines replace the buffer; each is due at once.
+void RestoreOutgoingLines(const std::vector<std::string>& lines);
 
 // The send-message command ("S").
 void EnterMsg();

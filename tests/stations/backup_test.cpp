@@ -22,6 +22,7 @@
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "test_backend.h"
+#include "transmit/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -173,8 +174,7 @@ TEST_F(BackupTest, Names) {
 TEST_F(BackupTest, LinesAreLaidOutByKind) {
   FillTables();
   tables.hourSlot = 2;
-  std::vector<std::string> outgoing = {"To K1ABC    :reply{3"};
-  outgoingLines.get = [&] { return outgoing; };
+  RestoreOutgoingLines({"To K1ABC    :reply{3"});
   std::vector<std::string> lines = BackupLines();
   // c, l 0..4, s, t t, p 1..5, a 1..3, r x23, h time, h x4
   ASSERT_EQ(lines.size(), 1u + 5 + 1 + 2 + 5 + 3 + 23 + 1 + 4);
@@ -197,9 +197,7 @@ TEST_F(BackupTest, LinesAreLaidOutByKind) {
 TEST_F(BackupTest, SaveThenLoadRestoresEveryTable) {
   FillTables();
   std::vector<std::string> outgoing = {"To K1ABC    :reply{3", "To K2DEF    :more{4"};
-  std::vector<std::string> restored;
-  outgoingLines.get = [&] { return outgoing; };
-  outgoingLines.restore = [&](const std::vector<std::string>& l) { restored = l; };
+  RestoreOutgoingLines(outgoing);
   StationTables before = tables;
   ReceivedMessages inBefore = received;
   SaveBackup("BAKS\\RT.BK");
@@ -207,6 +205,7 @@ TEST_F(BackupTest, SaveThenLoadRestoresEveryTable) {
 
   ClearTables();
   received.inCount = 0;
+  RestoreOutgoingLines({});
   view.viewLat = view.viewLon = 0;
   view.range = 8192;
   ASSERT_TRUE(LoadBackup("BAKS\\RT.BK", false));
@@ -238,7 +237,8 @@ TEST_F(BackupTest, SaveThenLoadRestoresEveryTable) {
   ASSERT_EQ(received.inCount, 2);
   EXPECT_EQ(received.inMsgs[1], inBefore.inMsgs[1]);
   EXPECT_EQ(received.inMsgs[2], inBefore.inMsgs[2]);
-  EXPECT_EQ(restored, outgoing);
+  EXPECT_EQ(OutgoingLines(), outgoing);
+  EXPECT_EQ(msgs.outCount, 2);
   EXPECT_FLOAT_EQ(view.viewLat, 38.9f);
   EXPECT_FLOAT_EQ(view.viewLon, 77.125f);
   EXPECT_FLOAT_EQ(view.range, 64);
@@ -253,8 +253,7 @@ TEST_F(BackupTest, ForeignFileKeepsItsStationsButNotItsMessages) {
   ResetTables();
   tables.latestTable[0].Assign("N0CALL-9  101200 own beacon text");
   received.inCount = 0;
-  std::vector<std::string> restored = {"untouched"};
-  outgoingLines.restore = [&](const std::vector<std::string>& l) { restored = l; };
+  RestoreOutgoingLines({"To K9OLD    :held here{5"});
   ASSERT_TRUE(LoadBackup("BAKS\\OTHER.BK", false));
   EXPECT_FALSE(backup.ownFile);
   // The other station's own record is a station here; its stations follow.
@@ -266,7 +265,7 @@ TEST_F(BackupTest, ForeignFileKeepsItsStationsButNotItsMessages) {
   EXPECT_EQ(tables.heardCounts[2][5], 8);
   EXPECT_EQ(tables.heardCounts[2][1], 0);
   EXPECT_EQ(received.inCount, 0);
-  EXPECT_TRUE(restored.empty());  // emptied by the load, nothing restored
+  EXPECT_TRUE(OutgoingLines().empty());  // emptied by the load, nothing restored
 }
 
 TEST_F(BackupTest, AppendAddsAfterTheTables) {
