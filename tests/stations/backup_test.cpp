@@ -46,6 +46,7 @@ class BackupTest : public ::testing::Test {
     ResetScreen();
     ResetSettings();
     ResetLoopState();
+    ResetMessageState();
     ResetRecover();
     ResetTimeStamps();
     MakeTimeStamp();
