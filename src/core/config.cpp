@@ -312,8 +312,8 @@ int AskPort(std::string_view question, std::string_view emptyAnswer) {
   }
 }
 
-// A baud rate answer: digits only (it becomes part of the port
-// specification); empty keeps the default.
+// A baud rate answer: digits only (it becomes part of the text the port is
+// opened with); empty keeps the default.
 std::string AskBaud(std::string_view question, const std::string& fallback) {
   for (;;) {
     ClearInputArea();
