@@ -8,6 +8,8 @@
 
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/serial.h"
 #include "platform/keyboard.h"
 
 struct TestBackend : Backend {
@@ -44,4 +46,17 @@ inline void TestBackend::SetLocal(int year, int month, int day, int hour, int mi
   double days = static_cast<double>(
       DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)));
   now = days * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
+}
+
+// The start every fixture shares: this backend installed at 2026-03-10
+// 12:00:00 local, no clock offset, empty keyboard, blank screen, in-memory
+// ports with nothing in them.
+inline void StartTestPlatform(TestBackend& backend) {
+  SetBackend(&backend);
+  backend.SetLocal(2026, 3, 10, 12, 0, 0);
+  ResetClockOffset();
+  ResetKeyboard();
+  ResetScreen();
+  ResetPorts();
+  UseMemoryPorts(true);
 }

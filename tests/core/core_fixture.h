@@ -35,13 +35,7 @@ struct CoreTest : ::testing::Test {
     backend.tones.clear();
     backend.keysAhead.clear();
     backend.loopTicks = 0;
-    SetBackend(&backend);
-    backend.SetLocal(2026, 3, 10, 12, 0, 0);
-    ResetClockOffset();
-    ResetKeyboard();
-    ResetScreen();
-    ResetPorts();
-    UseMemoryPorts(true);
+    StartTestPlatform(backend);
     ResetSettings();
     ResetLoopState();
     ResetRecover();

@@ -29,13 +29,7 @@ struct DecodeTest : ::testing::Test {
   TestBackend backend;
 
   void SetUp() override {
-    SetBackend(&backend);
-    backend.SetLocal(2026, 3, 10, 12, 0, 0);
-    ResetClockOffset();
-    ResetKeyboard();
-    ResetScreen();
-    ResetPorts();
-    UseMemoryPorts(true);
+    StartTestPlatform(backend);
     ResetSettings();
     ResetLoopState();
     ResetView();

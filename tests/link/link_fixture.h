@@ -43,13 +43,7 @@ struct LinkTest : ::testing::Test {
   }
 
   void SetUp() override {
-    SetBackend(&backend);
-    backend.SetLocal(2026, 3, 10, 12, 0, 0);
-    ResetClockOffset();
-    ResetKeyboard();
-    ResetScreen();
-    ResetPorts();
-    UseMemoryPorts(true);
+    StartTestPlatform(backend);
     ResetOptions();
     ResetSettings();
     ResetLoopState();

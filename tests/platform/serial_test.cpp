@@ -96,7 +96,7 @@ TEST_F(SerialTest, MemoryPortsKeepWhatIsFedAndSent) {
 TEST_F(SerialTest, NamesAndRates) {
   UseMemoryPorts(true);
   struct Case {
-    const char* spec;
+    const char* openText;
     const char* name;
     int rate;
   } cases[] = {
@@ -108,7 +108,7 @@ TEST_F(SerialTest, NamesAndRates) {
       {"COM1:", "COM1", 9600},
   };
   for (const Case& c : cases) {
-    ASSERT_TRUE(OpenPort(2, c.spec, 1024)) << c.spec;
+    ASSERT_TRUE(OpenPort(2, c.openText, 1024)) << c.openText;
     EXPECT_EQ(PortName(2), c.name);
     EXPECT_EQ(PortRate(2), c.rate);
   }
