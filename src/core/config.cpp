@@ -631,29 +631,47 @@ void QthPrompt(bool showList) {
   }
 }
 
+// A named path of the file, read without its padding.
+template <int I>
+constexpr VarEntry NamedPathVar(const char* name) {
+  return {name, [] { return cfg.namedPaths[I].Trimmed(); },
+          [](std::string_view text) { cfg.namedPaths[I].Assign(text); }};
+}
+
+// The values of the file that live in other modules' records.
+constexpr VarEntry kConfigVars[] = {
+    {"firstRunHint", &config.firstRunHint},
+    NamedPathVar<0>("namedPath1"),
+    NamedPathVar<1>("namedPath2"),
+    NamedPathVar<2>("namedPath3"),
+    NamedPathVar<3>("namedPath4"),
+    NamedPathVar<4>("namedPath5"),
+    NamedPathVar<5>("namedPath6"),
+    NamedPathVar<6>("namedPath7"),
+    NamedPathVar<7>("namedPath8"),
+    NamedPathVar<8>("namedPath9"),
+    NamedPathVar<9>("namedPath10"),
+    NamedPathVar<10>("namedPath11"),
+    NamedPathVar<11>("namedPath12"),
+    {"savedView3Lat", &view.savedViews[0].lat},
+    {"savedView3Lon", &view.savedViews[0].lon},
+    {"savedView3Range", &view.savedViews[0].range},
+    {"savedView5Lat", &view.savedViews[1].lat},
+    {"savedView5Lon", &view.savedViews[1].lon},
+    {"savedView5Range", &view.savedViews[1].range},
+    {"savedView7Lat", &view.savedViews[2].lat},
+    {"savedView7Lon", &view.savedViews[2].lon},
+    {"savedView7Range", &view.savedViews[2].range},
+    {"savedView9Lat", &view.savedViews[3].lat},
+    {"savedView9Lon", &view.savedViews[3].lon},
+    {"savedView9Range", &view.savedViews[3].range},
+    {"homeViewLat", &view.homeView.lat},
+    {"homeViewLon", &view.homeView.lon},
+    {"homeViewRange", &view.homeView.range},
+};
+
 void RegisterConfigVars() {
-  RegisterVar("firstRunHint", &config.firstRunHint);
-  // The values of the file that live in other modules' records.
-  static const char* const kPathNames[12] = {
-      "namedPath1", "namedPath2", "namedPath3", "namedPath4",  "namedPath5",  "namedPath6",
-      "namedPath7", "namedPath8", "namedPath9", "namedPath10", "namedPath11", "namedPath12"};
-  for (int i = 0; i < 12; ++i)
-    RegisterVar(
-        kPathNames[i], [i] { return cfg.namedPaths[i].Trimmed(); },
-        [i](std::string_view text) { cfg.namedPaths[i].Assign(text); });
-  static const char* const kViewNames[4][3] = {
-      {"savedView3Lat", "savedView3Lon", "savedView3Range"},
-      {"savedView5Lat", "savedView5Lon", "savedView5Range"},
-      {"savedView7Lat", "savedView7Lon", "savedView7Range"},
-      {"savedView9Lat", "savedView9Lon", "savedView9Range"}};
-  for (int i = 0; i < 4; ++i) {
-    RegisterVar(kViewNames[i][0], &view.savedViews[i].lat);
-    RegisterVar(kViewNames[i][1], &view.savedViews[i].lon);
-    RegisterVar(kViewNames[i][2], &view.savedViews[i].range);
-  }
-  RegisterVar("homeViewLat", &view.homeView.lat);
-  RegisterVar("homeViewLon", &view.homeView.lon);
-  RegisterVar("homeViewRange", &view.homeView.range);
+  RegisterVars(kConfigVars);
   // The configuration file as it stands on disk, one "N|line" per line.
   RegisterDump("configFile", [](std::vector<std::string>& lines) {
     std::ifstream in(ResolvePath(DiskName(cfg.configFileName)), std::ios::binary);

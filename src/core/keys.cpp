@@ -445,16 +445,20 @@ void BulletinScreen() {
   loop.newBulletinFlag = false;
 }
 
+constexpr VarEntry kKeyVars[] = {
+    {"keyText", &loop.keyText},
+    {"onScreenHelp", &keys.onScreenHelp},
+    {"showAllSymbols", &keys.showAllSymbols},
+    {"symbolSelection", &keys.symbolSelection},
+    {"bulletinSpacingLines", &keys.bulletinSpacingLines},
+    {"bulletinSpacing", &keys.bulletinSpacing},
+    // Values of other modules that the keys change.
+    {"tilt3D", &view.tilt3D},
+    {"mapPageValid", &mapDraw.mapPageValid},
+    {"bordersRange", &mapDraw.bordersRange},
+    {"currentStation", &tables.currentStation},
+};
+
 void RegisterKeyVars() {
-  RegisterVar("keyText", &loop.keyText);
-  RegisterVar("onScreenHelp", &keys.onScreenHelp);
-  RegisterVar("showAllSymbols", &keys.showAllSymbols);
-  RegisterVar("symbolSelection", &keys.symbolSelection);
-  RegisterVar("bulletinSpacingLines", &keys.bulletinSpacingLines);
-  RegisterVar("bulletinSpacing", &keys.bulletinSpacing);
-  // Values of other modules that the keys change.
-  RegisterVar("tilt3D", &view.tilt3D);
-  RegisterVar("mapPageValid", &mapDraw.mapPageValid);
-  RegisterVar("bordersRange", &mapDraw.bordersRange);
-  RegisterVar("currentStation", &tables.currentStation);
+  RegisterVars(kKeyVars);
 }

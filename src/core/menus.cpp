@@ -336,7 +336,11 @@ void HelpsMenu() {
   }
 }
 
+constexpr VarEntry kMenuVars[] = {
+    {"savedOwnCount", &menus.savedOwnCount},
+    {"ownHeading", &nmea.ownHeading},  // INPUTS "Heading"
+};
+
 void RegisterMenuVars() {
-  RegisterVar("savedOwnCount", &menus.savedOwnCount);
-  RegisterVar("ownHeading", &nmea.ownHeading);  // INPUTS "Heading"
+  RegisterVars(kMenuVars);
 }

@@ -19,10 +19,12 @@
 #include "transmit/own_report.h"
 #include "transmit/messages.h"
 
-void RegisterAllVars() {
+const std::vector<std::string>& RegisterAllVars() {
   static bool done = false;
-  if (done) return;
+  static std::vector<std::string> refused;
+  if (done) return refused;
   done = true;
+  size_t before = RefusedVarNames().size();
   RegisterSettingsVars();
   RegisterLoopVars();
   RegisterKeyVars();
@@ -41,4 +43,6 @@ void RegisterAllVars() {
   RegisterViewVars();
   RegisterNmeaVars();
   RegisterBackupVars();
+  refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
+  return refused;
 }

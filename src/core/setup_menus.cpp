@@ -447,10 +447,11 @@ std::string BandsMenu() {
   return answer;
 }
 
+constexpr VarEntry kSetupVars[] = {
+    {"nmeaLogName", &setup.nmeaLogName},
+    {"qrtMode", &cfg.qrtMode},
+};
+
 void RegisterSetupVars() {
-  RegisterVar("nmeaLogName", &setup.nmeaLogName);
-  RegisterVar("qrtMode", &cfg.qrtMode);
-  // The own report timer that POSrate moves.
-  RegisterVar("positInterval", &report.positInterval);
-  RegisterVar("nextPositTime", &report.nextPositTime);
+  RegisterVars(kSetupVars);
 }

@@ -177,18 +177,22 @@ void ClearScreen() {
   if (loop.twoPages == 1) SetPages(0, 0);
 }
 
+constexpr VarEntry kStatusVars[] = {
+    {"layoutTop1", &layout.topEdge[1]},
+    {"layoutTop2", &layout.topEdge[2]},
+    {"layoutTop3", &layout.topEdge[3]},
+    {"layoutTop4", &layout.topEdge[4]},
+    {"layoutTop5", &layout.topEdge[5]},
+    {"layoutAboveInput7", &layout.aboveInput7},
+    {"layoutAboveInput6", &layout.aboveInput6},
+    {"layoutAboveInput4", &layout.aboveInput4},
+    {"layoutInputTop", &layout.inputTop},
+    {"layoutPromptTop", &layout.promptTop},
+    {"layoutMenuTop", &layout.menuTop},
+    {"layoutPromptFrameBottom", &layout.promptFrameBottom},
+    {"layoutMenuFrameBottom", &layout.menuFrameBottom},
+};
+
 void RegisterStatusVars() {
-  RegisterVar("layoutTop1", &layout.topEdge[1]);
-  RegisterVar("layoutTop2", &layout.topEdge[2]);
-  RegisterVar("layoutTop3", &layout.topEdge[3]);
-  RegisterVar("layoutTop4", &layout.topEdge[4]);
-  RegisterVar("layoutTop5", &layout.topEdge[5]);
-  RegisterVar("layoutAboveInput7", &layout.aboveInput7);
-  RegisterVar("layoutAboveInput6", &layout.aboveInput6);
-  RegisterVar("layoutAboveInput4", &layout.aboveInput4);
-  RegisterVar("layoutInputTop", &layout.inputTop);
-  RegisterVar("layoutPromptTop", &layout.promptTop);
-  RegisterVar("layoutMenuTop", &layout.menuTop);
-  RegisterVar("layoutPromptFrameBottom", &layout.promptFrameBottom);
-  RegisterVar("layoutMenuFrameBottom", &layout.menuFrameBottom);
+  RegisterVars(kStatusVars);
 }

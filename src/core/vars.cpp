@@ -1,6 +1,7 @@
 #include "core/vars.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -9,12 +10,8 @@
 #include "platform/text.h"
 
 namespace {
-struct Var {
-  std::function<std::string()> get;
-  std::function<bool(std::string_view)> set;
-};
-std::map<std::string, Var, std::less<>>& Vars() {
-  static std::map<std::string, Var, std::less<>> vars;
+std::map<std::string, VarEntry, std::less<>>& Vars() {
+  static std::map<std::string, VarEntry, std::less<>> vars;
   return vars;
 }
 std::map<std::string, DumpFunction, std::less<>>& Dumps() {
@@ -51,72 +48,115 @@ bool ParseNumber(std::string_view text, double& out) {
 }
 
 template <typename T>
-void RegisterNumber(const char* name, T* value) {
-  Vars()[name] = Var{[value] { return NumField(static_cast<float>(*value)); },
-                     [value](std::string_view text) {
-                       double v;
-                       if (!ParseNumber(text, v)) return false;
-                       if constexpr (std::is_integral_v<T>) {
-                         // Out of range is a malformed value, not a wrapped one.
-                         if (!(v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max()))
-                           return false;
-                         *value = static_cast<T>(std::nearbyint(v));
-                       } else if constexpr (std::is_same_v<T, float>) {
-                         if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
-                         *value = static_cast<T>(v);
-                       } else {
-                         *value = v;
-                       }
-                       return true;
-                     }};
+bool SetNumber(T* value, std::string_view text) {
+  double v;
+  if (!ParseNumber(text, v)) return false;
+  if constexpr (std::is_integral_v<T>) {
+    // Out of range is a malformed value, not a wrapped one.
+    if (!(v >= std::numeric_limits<T>::min() && v <= std::numeric_limits<T>::max())) return false;
+    *value = static_cast<T>(std::nearbyint(v));
+  } else if constexpr (std::is_same_v<T, float>) {
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) return false;
+    *value = static_cast<T>(v);
+  } else {
+    *value = v;
+  }
+  return true;
+}
+
+template <typename T>
+std::string GetNumber(const T* value) {
+  return NumField(static_cast<float>(*value));
+}
+
+bool SetFlag(bool* value, std::string_view text) {
+  double v;
+  std::string t = Upper(Trim(text));
+  if (t == "TRUE") { *value = true; return true; }
+  if (t == "FALSE") { *value = false; return true; }
+  if (!ParseNumber(text, v)) return false;
+  *value = v != 0;
+  return true;
+}
+
+// Two entries are the same declaration when they name the same value the same way.
+bool SameEntry(const VarEntry& a, const VarEntry& b) {
+  if (a.kind != b.kind || a.set != b.set) return false;
+  switch (a.kind) {
+    case VarEntry::Kind::Float: return a.target.f == b.target.f;
+    case VarEntry::Kind::Double: return a.target.d == b.target.d;
+    case VarEntry::Kind::Int: return a.target.i == b.target.i;
+    case VarEntry::Kind::Int16: return a.target.s == b.target.s;
+    case VarEntry::Kind::Bool: return a.target.b == b.target.b;
+    case VarEntry::Kind::Text: return a.target.t == b.target.t;
+    case VarEntry::Kind::Computed: return a.target.get == b.target.get;
+  }
+  return false;
+}
+
+std::vector<std::string>& Refused() {
+  static std::vector<std::string> refused;
+  return refused;
+}
+
+std::string ReadEntry(const VarEntry& e) {
+  switch (e.kind) {
+    case VarEntry::Kind::Float: return GetNumber(e.target.f);
+    case VarEntry::Kind::Double: return GetNumber(e.target.d);
+    case VarEntry::Kind::Int: return GetNumber(e.target.i);
+    case VarEntry::Kind::Int16: return GetNumber(e.target.s);
+    case VarEntry::Kind::Bool: return *e.target.b ? "-1" : "0";
+    case VarEntry::Kind::Text: return *e.target.t;
+    case VarEntry::Kind::Computed: return e.target.get();
+  }
+  return {};
+}
+
+bool WriteEntry(const VarEntry& e, std::string_view text) {
+  switch (e.kind) {
+    case VarEntry::Kind::Float: return SetNumber(e.target.f, text);
+    case VarEntry::Kind::Double: return SetNumber(e.target.d, text);
+    case VarEntry::Kind::Int: return SetNumber(e.target.i, text);
+    case VarEntry::Kind::Int16: return SetNumber(e.target.s, text);
+    case VarEntry::Kind::Bool: return SetFlag(e.target.b, text);
+    case VarEntry::Kind::Text: *e.target.t = std::string(text); return true;
+    case VarEntry::Kind::Computed:
+      if (!e.set) return false;
+      e.set(text);
+      return true;
+  }
+  return false;
 }
 }  // namespace
 
-void RegisterVar(const char* name, float* value) { RegisterNumber(name, value); }
-void RegisterVar(const char* name, double* value) { RegisterNumber(name, value); }
-void RegisterVar(const char* name, int* value) { RegisterNumber(name, value); }
-void RegisterVar(const char* name, int16_t* value) { RegisterNumber(name, value); }
-
-void RegisterVar(const char* name, bool* value) {
-  Vars()[name] = Var{[value] { return std::string(*value ? "-1" : "0"); },
-                     [value](std::string_view text) {
-                       double v;
-                       std::string t = Upper(Trim(text));
-                       if (t == "TRUE") { *value = true; return true; }
-                       if (t == "FALSE") { *value = false; return true; }
-                       if (!ParseNumber(text, v)) return false;
-                       *value = v != 0;
-                       return true;
-                     }};
+int RegisterVars(std::span<const VarEntry> table) {
+  int refused = 0;
+  for (const VarEntry& e : table) {
+    auto [it, added] = Vars().try_emplace(e.name, e);
+    if (added || SameEntry(it->second, e)) continue;
+    // A name has one owner: the first stays, so what the script reads does
+    // not depend on the order the modules happen to register in.
+    ++refused;
+    Refused().push_back(e.name);
+    std::fprintf(stderr, "traq: the named value %s is registered twice; the first is kept\n",
+                 e.name);
+  }
+  return refused;
 }
 
-void RegisterVar(const char* name, std::string* value) {
-  Vars()[name] = Var{[value] { return *value; },
-                     [value](std::string_view text) {
-                       *value = std::string(text);
-                       return true;
-                     }};
-}
-
-void RegisterVar(const char* name, std::function<std::string()> get,
-                 std::function<void(std::string_view)> set) {
-  Var v;
-  v.get = std::move(get);
-  if (set) v.set = [set](std::string_view text) { set(text); return true; };
-  Vars()[name] = std::move(v);
-}
+const std::vector<std::string>& RefusedVarNames() { return Refused(); }
 
 bool GetVar(std::string_view name, std::string& out) {
   auto it = Vars().find(name);
   if (it == Vars().end()) return false;
-  out = it->second.get();
+  out = ReadEntry(it->second);
   return true;
 }
 
 bool SetVar(std::string_view name, std::string_view value) {
   auto it = Vars().find(name);
-  if (it == Vars().end() || !it->second.set) return false;
-  return it->second.set(value);
+  if (it == Vars().end()) return false;
+  return WriteEntry(it->second, value);
 }
 
 std::vector<std::string> VarNames() {

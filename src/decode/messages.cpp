@@ -176,17 +176,23 @@ void StoreTraffic(const std::string& line, int colonPos, std::string_view call, 
   }
 }
 
+constexpr VarEntry kReceivedMessageVars[] = {
+    {"inCount", &received.inCount},
+    {"dupeCounts",
+     [] {
+       std::string out;
+       int count = std::clamp(received.inCount, 0, kMaxInMsgs);
+       for (int i = 1; i <= count; ++i)
+         out += (i > 1 ? "," : "") + std::to_string(received.dupeCounts[i]);
+       return out;
+     }},
+};
+
 void RegisterReceivedMessageVars() {
-  RegisterVar("inCount", &received.inCount);
+  RegisterVars(kReceivedMessageVars);
   RegisterDump("inmsgs", [](std::vector<std::string>& lines) {
     int count = std::clamp(received.inCount, 0, kMaxInMsgs);
     for (int i = 1; i <= count; ++i)
       lines.push_back(std::to_string(i) + "|" + received.inMsgs[i]);
-  });
-  RegisterVar("dupeCounts", [] {
-    std::string out;
-    int count = std::clamp(received.inCount, 0, kMaxInMsgs);
-    for (int i = 1; i <= count; ++i) out += (i > 1 ? "," : "") + std::to_string(received.dupeCounts[i]);
-    return out;
   });
 }

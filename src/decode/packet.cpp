@@ -146,34 +146,26 @@ void DoRcvPkt(const std::string& received) {
   loop.diagText = "Finished DoRcvPkt";
 }
 
+constexpr VarEntry kDecodeVars[] = {
+    {"lineTag", &decode.lineTag},
+    {"acceptFlag", &decode.acceptFlag},
+    {"gtPos", &decode.gtPos},
+    {"colonPos", &decode.colonPos},
+    {"sourceCall", &decode.sourceCall},
+    {"destPrefix", &decode.destPrefix},
+    {"infoType", &decode.infoType},
+    {"ssidSymbols", &decode.ssidSymbols},
+    {"lastDigiTime", &decode.lastDigiTime},
+    {"lastPingTime", &decode.lastPingTime},
+    {"monitorSuspended", &decode.monitorSuspended},
+    {"positionBase", &decode.positionBase},
+    {"repeatedText", &decode.repeatedText},
+    {"remainder", &decode.remainder},
+    {"record", [] { return decode.record.Text(); },
+     [](std::string_view text) { decode.record.Assign(text); }},
+};
+
 void RegisterDecodeVars() {
-  DecodeState& d = decode;
-  RegisterVar("lineTag", &d.lineTag);
-  RegisterVar("acceptFlag", &d.acceptFlag);
-  RegisterVar("gtPos", &d.gtPos);
-  RegisterVar("colonPos", &d.colonPos);
-  RegisterVar("sourceCall", &d.sourceCall);
-  RegisterVar("destPrefix", &d.destPrefix);
-  RegisterVar("infoType", &d.infoType);
-  RegisterVar("ssidSymbols", &d.ssidSymbols);
-  RegisterVar("lastDigiTime", &d.lastDigiTime);
-  RegisterVar("lastPingTime", &d.lastPingTime);
-  RegisterVar("monitorSuspended", &d.monitorSuspended);
-  RegisterVar("positionBase", &d.positionBase);
-  RegisterVar("repeatedText", &d.repeatedText);
-  RegisterVar("remainder", &d.remainder);
-  RegisterVar("record", [] { return decode.record.Text(); },
-              [](std::string_view text) { decode.record.Assign(text); });
-  // The filters and modes that decide what is decoded.
-  RegisterVar("directFilter", &cfg.directFilter);
-  RegisterVar("junkFilter", &cfg.junkFilter);
-  RegisterVar("gdsqFilter", &cfg.gdsqFilter);
-  RegisterVar("hfGateFilter", &cfg.hfGateFilter);
-  RegisterVar("otherBcnsFilter", &cfg.otherBcnsFilter);
-  RegisterVar("ignoreMode", &cfg.ignoreMode);
-  RegisterVar("altNetMode", &cfg.altNetMode);
-  RegisterVar("gameMode", &cfg.gameMode);
-  RegisterVar("bulletinCount", &tables.bulletinCount);
-  RegisterVar("trafficSlot", &tables.trafficSlot);
+  RegisterVars(kDecodeVars);
   RegisterReceivedMessageVars();
 }

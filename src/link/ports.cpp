@@ -158,7 +158,11 @@ bool TncDtr() { return PortDtr(kPortTnc); }
 bool TncRts() { return PortRts(kPortTnc); }
 bool TncDsr() { return ModemStatus(kPortTnc); }
 
+constexpr VarEntry kLinkVars[] = {
+    {"tncBuffer", &tncLink.tncBuffer},
+};
+
 void RegisterLinkVars() {
-  RegisterVar("tncBuffer", &tncLink.tncBuffer);
+  RegisterVars(kLinkVars);
   RegisterTncVars();
 }

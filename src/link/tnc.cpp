@@ -187,4 +187,5 @@ void CommandAndDiscard(const std::string& command) {
   ReadTncLine();
 }
 
-void RegisterTncVars() { RegisterVar("unprotoCmd", &tnc.unprotoCmd); }
+constexpr VarEntry kTncVars[] = {{"unprotoCmd", &tnc.unprotoCmd}};
+void RegisterTncVars() { RegisterVars(kTncVars); }

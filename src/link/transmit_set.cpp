@@ -202,15 +202,19 @@ void SendPendingQuery() {
   xmt.queryCount -= 1;
 }
 
+constexpr VarEntry kTransmitSetVars[] = {
+    {"lastVia", &xmt.lastVia},
+    {"wantedVia", &xmt.wantedVia},
+    {"alternatePathName", &xmt.alternatePathName},
+    {"beaconInterval", &xmt.beaconInterval},
+    {"nextBeaconTime", &xmt.nextBeaconTime},
+    {"lastManualXmtTime", &xmt.lastManualXmtTime},
+    {"lastAnnounceTime", &xmt.lastAnnounceTime},
+    {"lastTransmitSetTime", &xmt.lastTransmitSetTime},
+    {"queryText", &xmt.queryText},
+    {"queryCount", &xmt.queryCount},
+};
+
 void RegisterTransmitSetVars() {
-  RegisterVar("lastVia", &xmt.lastVia);
-  RegisterVar("wantedVia", &xmt.wantedVia);
-  RegisterVar("alternatePathName", &xmt.alternatePathName);
-  RegisterVar("beaconInterval", &xmt.beaconInterval);
-  RegisterVar("nextBeaconTime", &xmt.nextBeaconTime);
-  RegisterVar("lastManualXmtTime", &xmt.lastManualXmtTime);
-  RegisterVar("lastAnnounceTime", &xmt.lastAnnounceTime);
-  RegisterVar("lastTransmitSetTime", &xmt.lastTransmitSetTime);
-  RegisterVar("queryText", &xmt.queryText);
-  RegisterVar("queryCount", &xmt.queryCount);
+  RegisterVars(kTransmitSetVars);
 }

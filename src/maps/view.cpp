@@ -6,13 +6,17 @@ MapView view;
 
 void ResetView() { view = MapView{}; }
 void InitViewDefaults() { view.tilt3D = false; }
+constexpr VarEntry kViewVars[] = {
+    {"viewLat", &view.viewLat},
+    {"viewLon", &view.viewLon},
+    {"range", &view.range},
+    {"cursorLat", &view.cursorLat},
+    {"cursorLon", &view.cursorLon},
+    {"readoutPending", &view.readoutPending},
+};
+
 void RegisterViewVars() {
-  RegisterVar("viewLat", &view.viewLat);
-  RegisterVar("viewLon", &view.viewLon);
-  RegisterVar("range", &view.range);
-  RegisterVar("cursorLat", &view.cursorLat);
-  RegisterVar("cursorLon", &view.cursorLon);
-  RegisterVar("readoutPending", &view.readoutPending);
+  RegisterVars(kViewVars);
 }
 // The map Parts fill these in.
 void RememberHomeView() {

@@ -5,12 +5,16 @@
 NmeaState nmea;
 
 void ResetNmea() { nmea = NmeaState{}; }
+constexpr VarEntry kNmeaVars[] = {
+    {"storeNow", &nmea.storeNow},
+    {"vtgArrived", &nmea.vtgArrived},
+    {"fixTaken", &nmea.fixTaken},
+    {"pendingTime", &nmea.pendingTime},
+    {"displacedStation", &nmea.displacedStation},
+};
+
 void RegisterNmeaVars() {
-  RegisterVar("storeNow", &nmea.storeNow);
-  RegisterVar("vtgArrived", &nmea.vtgArrived);
-  RegisterVar("fixTaken", &nmea.fixTaken);
-  RegisterVar("pendingTime", &nmea.pendingTime);
-  RegisterVar("displacedStation", &nmea.displacedStation);
+  RegisterVars(kNmeaVars);
 }
 
 void NmeaInput(std::string&, int, std::string_view, Record&) {}

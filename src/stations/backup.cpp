@@ -100,10 +100,14 @@ void ResetBackupState() {
   backup = BackupState{};
 }
 
+constexpr VarEntry kBackupVars[] = {
+    {"lastLogged", &backup.lastLogged},
+    {"ownFile", &backup.ownFile},
+    {"replayDelay", &backup.replayDelay},
+};
+
 void RegisterBackupVars() {
-  RegisterVar("lastLogged", &backup.lastLogged);
-  RegisterVar("ownFile", &backup.ownFile);
-  RegisterVar("replayDelay", &backup.replayDelay);
+  RegisterVars(kBackupVars);
 }
 
 // ---------------------------------------------------------------------------

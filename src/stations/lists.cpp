@@ -180,12 +180,16 @@ void ResetListOffsets() {
   lists.dxMailFirst = 0;
 }
 
+constexpr VarEntry kListVars[] = {
+    {"latestFirst", &lists.latestFirst},
+    {"positFirst", &lists.positFirst},
+    {"allFirst", &lists.allFirst},
+    {"dxMailFirst", &lists.dxMailFirst},
+    {"dxMailCount", &lists.dxMailCount},
+};
+
 void RegisterListVars() {
-  RegisterVar("latestFirst", &lists.latestFirst);
-  RegisterVar("positFirst", &lists.positFirst);
-  RegisterVar("allFirst", &lists.allFirst);
-  RegisterVar("dxMailFirst", &lists.dxMailFirst);
-  RegisterVar("dxMailCount", &lists.dxMailCount);
+  RegisterVars(kListVars);
 }
 
 PageRange PageBounds(int first, int count) {

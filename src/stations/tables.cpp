@@ -335,29 +335,30 @@ void DumpRecords(std::vector<std::string>& lines, const std::vector<Record>& tab
 
 }  // namespace
 
+constexpr VarEntry kTableVars[] = {
+    // Plain numbers: a malformed value is refused by the registry, and every
+    // routine here brings an out-of-range count back into the tables first.
+    {"positCount", &tables.positCount},
+    {"latestCount", &tables.latestCount},
+    {"allCount", &tables.allCount},
+    {"trackCount", &tables.trackCount},
+    {"bulletinCount", &tables.bulletinCount},
+    {"trafficSlot", &tables.trafficSlot},
+    {"viewSlot", &tables.viewSlot},
+    {"hourSlot", &tables.hourSlot},
+    {"hookedIndex", &tables.hookedIndex},
+    {"trackedIndex", &tables.trackedIndex},
+    {"alarmIndex", &tables.alarmIndex},
+    {"pendingStation", &tables.pendingStation},
+    // Capacities size the allocation and are read only.
+    {"positCapacity", [] { return NumField(static_cast<float>(tables.positCapacity)); }},
+    {"latestCapacity", [] { return NumField(static_cast<float>(tables.latestCapacity)); }},
+    {"ownCall", [] { return tables.ownCall; },
+     [](std::string_view text) { tables.ownCall = PadTo(text, 9); }},
+};
+
 void RegisterTableVars() {
-  StationTables& t = tables;
-  // Plain numbers: a malformed value is refused by the registry, and every
-  // routine here brings an out-of-range count back into the tables first.
-  RegisterVar("positCount", &t.positCount);
-  RegisterVar("latestCount", &t.latestCount);
-  RegisterVar("allCount", &t.allCount);
-  RegisterVar("trackCount", &t.trackCount);
-  RegisterVar("bulletinCount", &t.bulletinCount);
-  RegisterVar("trafficSlot", &t.trafficSlot);
-  RegisterVar("viewSlot", &t.viewSlot);
-  RegisterVar("hourSlot", &t.hourSlot);
-  RegisterVar("hookedIndex", &t.hookedIndex);
-  RegisterVar("trackedIndex", &t.trackedIndex);
-  RegisterVar("alarmIndex", &t.alarmIndex);
-  RegisterVar("pendingStation", &t.pendingStation);
-  // Capacities size the allocation and are read only.
-  RegisterVar("positCapacity", [] { return NumField(static_cast<float>(tables.positCapacity)); });
-  RegisterVar("latestCapacity",
-              [] { return NumField(static_cast<float>(tables.latestCapacity)); });
-  RegisterVar(
-      "ownCall", [] { return tables.ownCall; },
-      [](std::string_view text) { tables.ownCall = PadTo(text, 9); });
+  RegisterVars(kTableVars);
 
   RegisterDump("posits", [](std::vector<std::string>& lines) {
     DumpRecords(lines, tables.positTable, 0, Clamp(tables.positCount, 0, tables.positCapacity),

@@ -74,14 +74,16 @@ void StampOwnRecord() {
   own.PutField(18, 8, stamps.stampField);
 }
 
+constexpr VarEntry kTimeStampVars[] = {
+    {"timeStamp", [] { return stamps.timeStamp; },
+     [](std::string_view text) {
+       stamps.timeStamp = PadTo(text, 6);
+       stamps.timeStamp7 = stamps.timeStamp + " ";
+     }},
+    {"stampField", [] { return stamps.stampField; },
+     [](std::string_view text) { stamps.stampField = PadTo(text, 8); }},
+};
+
 void RegisterTimeStampVars() {
-  RegisterVar(
-      "timeStamp", [] { return stamps.timeStamp; },
-      [](std::string_view text) {
-        stamps.timeStamp = PadTo(text, 6);
-        stamps.timeStamp7 = stamps.timeStamp + " ";
-      });
-  RegisterVar(
-      "stampField", [] { return stamps.stampField; },
-      [](std::string_view text) { stamps.stampField = PadTo(text, 8); });
+  RegisterVars(kTimeStampVars);
 }

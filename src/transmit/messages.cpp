@@ -393,11 +393,15 @@ void RestartMsgTimes() {
   for (int i = 1; i <= kMaxOutMsgs; ++i) msgs.msgNextTime[static_cast<size_t>(i)] = msgs.msgInterval[static_cast<size_t>(i)];
 }
 
+constexpr VarEntry kMessageVars[] = {
+    {"outCount", &msgs.outCount},
+    {"msgSeq", &msgs.msgSeq},
+    {"nextMsgTime", &msgs.nextMsgTime},
+    {"msgPending", &msgs.msgPending},
+};
+
 void RegisterMessageVars() {
-  RegisterVar("outCount", &msgs.outCount);
-  RegisterVar("msgSeq", &msgs.msgSeq);
-  RegisterVar("nextMsgTime", &msgs.nextMsgTime);
-  RegisterVar("msgPending", &msgs.msgPending);
+  RegisterVars(kMessageVars);
   RegisterDump("outmsgs", [](std::vector<std::string>& lines) {
     for (int i = 1; i <= OutCount(); ++i) {
       char due[32];

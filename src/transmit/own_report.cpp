@@ -135,10 +135,14 @@ void OwnPosit() {
   report.nextPositTime = Seconds() + report.positInterval;
 }
 
+constexpr VarEntry kOwnReportVars[] = {
+    {"nextPositTime", &report.nextPositTime},
+    {"positInterval", &report.positInterval},
+    {"lastPositText", &report.lastPositText},
+    {"beaconTextCmd", &report.beaconTextCmd},
+    {"lastXmtTime", &report.lastXmtTime},
+};
+
 void RegisterOwnReportVars() {
-  RegisterVar("nextPositTime", &report.nextPositTime);
-  RegisterVar("positInterval", &report.positInterval);
-  RegisterVar("lastPositText", &report.lastPositText);
-  RegisterVar("beaconTextCmd", &report.beaconTextCmd);
-  RegisterVar("lastXmtTime", &report.lastXmtTime);
+  RegisterVars(kOwnReportVars);
 }

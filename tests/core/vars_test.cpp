@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/text.h"
+
 namespace {
 float realValue = 0;
 int wholeValue = 0;
@@ -9,13 +11,20 @@ int16_t shortValue = 0;
 bool flagValue = false;
 std::string textValue;
 
-void RegisterSamples() {
-  RegisterVar("sampleReal", &realValue);
-  RegisterVar("sampleWhole", &wholeValue);
-  RegisterVar("sampleShort", &shortValue);
-  RegisterVar("sampleFlag", &flagValue);
-  RegisterVar("sampleText", &textValue);
-}
+constexpr VarEntry kSampleVars[] = {
+    {"sampleReal", &realValue},   {"sampleWhole", &wholeValue}, {"sampleShort", &shortValue},
+    {"sampleFlag", &flagValue},   {"sampleText", &textValue},
+};
+
+void RegisterSamples() { RegisterVars(kSampleVars); }
+
+double otherReal = 0;
+std::string computedText = "first";
+constexpr VarEntry kComputedVars[] = {
+    {"sampleComputed", [] { return computedText; },
+     [](std::string_view text) { computedText = Upper(text); }},
+    {"sampleReadOnly", [] { return std::string("fixed"); }},
+};
 }  // namespace
 
 TEST(Vars, SetAndGetRoundTripInTheScriptForms) {
@@ -51,4 +60,56 @@ TEST(Vars, SetAndGetRoundTripInTheScriptForms) {
   std::string out;
   EXPECT_FALSE(GetVar("noSuchName", out));
   EXPECT_FALSE(SetVar("noSuchName", "1"));
+}
+
+TEST(Vars, ComputedValuesAndReadOnlyOnes) {
+  RegisterVars(kComputedVars);
+  std::string out;
+  ASSERT_TRUE(GetVar("sampleComputed", out));
+  EXPECT_EQ(out, "first");
+  EXPECT_TRUE(SetVar("sampleComputed", "second"));
+  ASSERT_TRUE(GetVar("sampleComputed", out));
+  EXPECT_EQ(out, "SECOND");
+  EXPECT_FALSE(SetVar("sampleReadOnly", "x"));
+  ASSERT_TRUE(GetVar("sampleReadOnly", out));
+  EXPECT_EQ(out, "fixed");
+}
+
+TEST(Vars, ADuplicateNameIsRefusedAndTheFirstKept) {
+  RegisterSamples();
+  size_t before = RefusedVarNames().size();
+  // The same table again is the same declaration, not a second owner.
+  EXPECT_EQ(RegisterVars(kSampleVars), 0);
+  const VarEntry other[] = {{"sampleWhole", &otherReal}, {"sampleOther", &otherReal}};
+  EXPECT_EQ(RegisterVars(other), 1);
+  ASSERT_EQ(RefusedVarNames().size(), before + 1);
+  EXPECT_EQ(RefusedVarNames().back(), "sampleWhole");
+  ASSERT_TRUE(SetVar("sampleWhole", "17"));
+  EXPECT_EQ(wholeValue, 17);  // the first owner still answers
+  EXPECT_EQ(otherReal, 0);
+  ASSERT_TRUE(SetVar("sampleOther", "2.5"));  // the rest of the table is taken
+  EXPECT_EQ(otherReal, 2.5);
+}
+
+TEST(Vars, EveryModuleRegistersItsNamesOnceAndEachReadsBack) {
+  const std::vector<std::string>& refused = RegisterAllVars();
+  EXPECT_TRUE(refused.empty()) << "registered twice: " << refused.front();
+  std::vector<std::string> names = VarNames();
+  EXPECT_GT(names.size(), 200u);
+  for (const std::string& name : names) {
+    std::string first, again;
+    ASSERT_TRUE(GetVar(name, first)) << name;
+    // A value that takes a text must take back the text it shows, unchanged.
+    if (SetVar(name, first)) {
+      ASSERT_TRUE(GetVar(name, again)) << name;
+      EXPECT_EQ(again, first) << name;
+    }
+  }
+  // A few names of each kind and owner, so a table left unregistered shows.
+  for (const char* name : {"positCount", "lineTag", "maxPeriod", "viewLat", "nextPositTime",
+                           "timeStamp", "ownCall", "namedPath12", "savedView9Range", "unprotoCmd",
+                           "tncBuffer", "outCount", "storeNow", "lastLogged", "layoutMenuTop"}) {
+    std::string out;
+    EXPECT_TRUE(GetVar(name, out)) << name;
+  }
 }

@@ -144,8 +144,9 @@ struct HeadlessTest : ::testing::Test {
     ResetScreen();
     ResetPorts();
     UseMemoryPorts(true);
-    RegisterVar("headlessTestText", &testText);
-    RegisterVar("headlessTestNumber", &testNumber);
+    static constexpr VarEntry kTestVars[] = {{"headlessTestText", &testText},
+                                             {"headlessTestNumber", &testNumber}};
+    RegisterVars(kTestVars);
     testText.clear();
     testNumber = 0;
   }
