@@ -33,8 +33,8 @@ bool KnownPrefix(std::string_view prefix) {
   return false;
 }
 
-std::string OwnRecordCall(int len) {
-  return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(1, len);
+std::string OwnRecordCall(Field f) {
+  return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(f);
 }
 
 // The own packet heard back: in Space mode the first digipeat is the goal.
@@ -87,7 +87,7 @@ void ParseHeader(const std::string& line) {
   // 5.
   d.sourceCall = PadTo(source, 10);
   // 6.
-  if (d.sourceCall == OwnRecordCall(10) && cfg.masterSlave == 0) {
+  if (d.sourceCall == OwnRecordCall(posit::kKey) && cfg.masterSlave == 0) {
     OwnPacketHeard();
     return;
   }
@@ -114,7 +114,7 @@ void ParseHeader(const std::string& line) {
   d.destPrefix = Left(dest, 2);
   d.infoType = Left(info, 1);
   // 10. Addressed to this station: kept as a received message, not acknowledged.
-  std::string own = RTrim(OwnRecordCall(9));
+  std::string own = RTrim(OwnRecordCall(posit::kCall));
   // Without an own call every destination would "begin" with it.
   if (!own.empty() && StartsWith(dest, own))
     StoreMessage(line, Left(d.sourceCall, 9) + Left(info, 67));

@@ -23,7 +23,7 @@ ReceivedMessages received;
 
 namespace {
 
-std::string OwnCall9() { return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(1, 9); }
+std::string OwnCall9() { return tables.positTable.empty() ? std::string() : posit::Call(tables.positTable[0]); }
 
 // The sender's call as a key: blanks at the end removed, at most 9 characters.
 std::string KeyCall(std::string_view call) { return Left(RTrim(call), 9); }
@@ -110,7 +110,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     m.inMsgs[m.inCount] = text;
     m.dupeCounts[m.inCount] = 0;
     if (loop.screenMode == "MSGS") ShowMsgs();
-    if (!cfg.dxMode) AppendAll(Record(120, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
+    if (!cfg.dxMode) AppendAll(Record(latest::kLength, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
     // After the append, so that the read-out is this message, not the one before.
     AnnounceNewestBeacon();
   }
@@ -124,11 +124,11 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
   // 1. Key: sender + ">" + "B" for a long call + the end of the addressee.
   std::string sender = KeyCall(call);
   int n = Len(sender);
-  std::string key = PadTo(sender + ">" + (n > 6 ? "B" : " ") + Tail(addressee, 10 - n), 12);
+  std::string key = PadTo(sender + ">" + (n > 6 ? "B" : " ") + Tail(addressee, 10 - n), bulletin::kKey.len);
   std::string text = Mid(line, colonPos + 10);
   int brace = InStr(text, "{");
   if (brace > 0) text = Left(text, brace - 1);
-  Record fresh(80, key + text);
+  Record fresh(bulletin::kLength, key + text);
   table[kBulletinRecords - 1] = fresh;  // scratch
   // 2.
   int count = std::clamp(tables.bulletinCount, 0, kBulletinMax);
@@ -137,7 +137,7 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
   for (int i = 1; i <= count; ++i) {
     if (table[i] == fresh) return;  // heard before
     if (fresh.Text() > table[i].Text()) at = i + 1;
-    if (table[i].Mid(1, 12) == key) {
+    if (table[i].Mid(bulletin::kKey) == key) {
       at = i;
       sameKey = true;
       break;
@@ -160,12 +160,12 @@ void StoreTraffic(const std::string& line, int colonPos, std::string_view call, 
   std::string body = Mid(line, colonPos + 10);
   if (Upper(Left(body, 4)) == ":ACK") return;
   // 2.
-  std::string want = Left(body, 68);
+  std::string want = Left(body, traffic::kCompared.len);
   for (int i = 1; i <= kTrafficLast; ++i)
-    if (Mid(table[i].Trimmed(), 12, 68) == want) return;
+    if (Mid(table[i].Trimmed(), traffic::kCompared.col, traffic::kCompared.len) == want) return;
   // 3.
   std::string sender = KeyCall(call);
-  std::string head = PadTo(sender + ">" + Tail(addressee, 10 - Len(sender)), 11);
+  std::string head = PadTo(sender + ">" + Tail(addressee, 10 - Len(sender)), traffic::kHead.len);
   int slot = tables.trafficSlot + 1;
   if (slot < 1 || slot > kTrafficLast) slot = 1;
   tables.trafficSlot = slot;

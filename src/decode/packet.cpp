@@ -25,8 +25,8 @@ namespace {
 
 constexpr char kStx = 2, kEtx = 3;
 
-std::string OwnRecordText(int len) {
-  return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(1, len);
+std::string OwnRecordText(Field f) {
+  return tables.positTable.empty() ? std::string() : tables.positTable[0].Mid(f);
 }
 
 // An ARNAV block starts with STX at column 1 or right after an ETX, within
@@ -43,17 +43,17 @@ bool DeviceLine(std::string& line) {
   if (cfg.spmMode) {
     if (nmea.pendingTime == 0 && CharAt(line, 1) == '$' && CharAt(line, 7) == ',') {
       tables.currentStation = 0;
-      NmeaInput(line, 0, OwnRecordText(10), decode.record);
+      NmeaInput(line, 0, OwnRecordText(posit::kKey), decode.record);
       return true;
     }
     int stx = cfg.arnavOn ? ArnavStart(line) : 0;
     if (stx > 0) {
-      line = OwnRecordText(9) + ">TRAQ:" + Mid(line, stx);
+      line = OwnRecordText(posit::kCall) + ">TRAQ:" + Mid(line, stx);
       decode.colonPos = 15;
       std::string waypoint;
       ArnavInput(line, decode.colonPos, waypoint);
       decode.remainder = waypoint;
-      decode.record.Assign(OwnRecordText(17) + Mid(line, decode.colonPos + 1));
+      decode.record.Assign(OwnRecordText(posit::kStored) + Mid(line, decode.colonPos + 1));
       tables.currentStation = 0;
       nmea.storeNow = true;
       decode.lineTag = "ARN:" + decode.record.Text();
@@ -65,7 +65,7 @@ bool DeviceLine(std::string& line) {
       HasAt(line, 4, "VTG,")) {
     decode.lineTag = "LN2:";
     tables.currentStation = pending;
-    NmeaInput(line, 0, tables.positTable[pending].Mid(1, 10), decode.record);
+    NmeaInput(line, 0, posit::Key(tables.positTable[pending]), decode.record);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text.h"
+#include "stations/posit_record.h"
 
 namespace {
 
@@ -69,14 +70,15 @@ std::string LastDigits(long value, int count) {
 
 Position TextToPosition(const Record& record) {
   Position p;
-  p.lat = ReadDegrees(record.Mid(26, 2), record.Mid(28, 5), record.At(33), 'S');
-  p.lon = ReadDegrees(record.Mid(35, 3), record.Mid(38, 5), record.At(43), 'E');
-  p.type = record.At(18);
-  p.symbol = record.At(44);
+  using namespace posit;
+  p.lat = ReadDegrees(record.Mid(kLatDeg), record.Mid(kLatMin), record.At(kLatHemi), 'S');
+  p.lon = ReadDegrees(record.Mid(kLonDeg), record.Mid(kLonMin), record.At(kLonHemi), 'E');
+  p.type = Type(record);
+  p.symbol = Symbol(record);
   return p;
 }
 
-Position TextToPosition(const std::string& record) { return TextToPosition(Record(80, record)); }
+Position TextToPosition(const std::string& record) { return TextToPosition(Record(posit::kLength, record)); }
 
 PositionText PositionToText(float lat, float lon) {
   PositionText out;

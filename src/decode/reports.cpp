@@ -38,12 +38,12 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 bool ValidLatest(int li) { return li >= 0 && li < static_cast<int>(tables.latestTable.size()); }
 bool ValidPosit(int i) { return i >= 0 && i < static_cast<int>(tables.positTable.size()); }
 
-std::string LatestText(int li) { return ValidLatest(li) ? RTrim(tables.latestTable[li].Mid(18)) : ""; }
+std::string LatestText(int li) { return ValidLatest(li) ? latest::Text(tables.latestTable[li]) : ""; }
 
 // Leaves a position record for the main loop to store under call.
 int LeaveRecord(const std::string& call, std::string_view body) {
   DecodeState& d = decode;
-  d.record.Assign(PadTo(call, 10) + stamps.timeStamp + " " + std::string(body));
+  d.record.Assign(PadTo(call, posit::kKey.len) + stamps.timeStamp + " " + std::string(body));
   int index = FindPosit(call);
   if (index < 0) index = AddPosit(call);
   tables.currentStation = index;
@@ -62,7 +62,7 @@ void PositionComment(int li, const std::string& comment, std::string& newText, b
     return;
   }
   update = false;
-  if (ValidLatest(li) && EndsWith(latest, RTrim(comment))) tables.latestTable[li].Put(11, stamps.timeStamp);
+  if (ValidLatest(li) && EndsWith(latest, RTrim(comment))) tables.latestTable[li].Put(latest::kStamp.col, stamps.timeStamp);
 }
 
 // Objects: name (9) + "*" live or "_" killed + time + position + symbol +
@@ -71,7 +71,7 @@ void PositionComment(int li, const std::string& comment, std::string& newText, b
 void RewriteObject(std::string& line, const std::string& senderCall) {
   DecodeState& d = decode;
   std::string info = Mid(line, d.colonPos + 1);
-  std::string call = PadTo(Left(info, 9), 9) + " ";
+  std::string call = PadTo(Left(info, posit::kCall.len), posit::kKey.len);
   std::string head = call + Mid(line, d.gtPos + 1, d.colonPos - d.gtPos);
   line = head + Mid(info, 10) + Spaces(80);
   d.colonPos = Len(head);
@@ -79,7 +79,7 @@ void RewriteObject(std::string& line, const std::string& senderCall) {
   d.sourceCall = call;
   d.infoType = Mid(line, d.colonPos + 1, 1);
   std::string owner = "<" + Right(RTrim(senderCall), 3) + ">";
-  size_t at = static_cast<size_t>(d.colonPos + 59 - 1);
+  size_t at = static_cast<size_t>(d.colonPos + posit::InReport(posit::kOwner) - 1);
   if (at + owner.size() <= line.size()) line.replace(at, owner.size(), owner);
 }
 
@@ -98,36 +98,39 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
   if (bangReport) base = bang - 8;
   d.positionBase = base;
   // 3.
-  char c8 = CharAt(line, base + 8), c17 = CharAt(line, base + 17);
-  char c26 = UpperChar(CharAt(line, base + 26));
-  bool valid = (c8 == '/' || c8 == 'z' || c8 == '!') && (c17 == '/' || c17 == '\\') &&
-               (c26 == 'W' || c26 == 'E');
+  using posit::InReport;
+  char zone = CharAt(line, base + InReport(posit::kZone));
+  char table = CharAt(line, base + InReport(posit::kTable));
+  char lonHemi = UpperChar(CharAt(line, base + InReport(posit::kLonHemi)));
+  bool valid = (zone == '/' || zone == 'z' || zone == '!') && (table == '/' || table == '\\') &&
+               (lonHemi == 'W' || lonHemi == 'E');
   bool typed = type != '\0' && std::string_view("@zZ*-/").find(type) != std::string_view::npos;
   if (valid && (typed || bangReport)) {
     // 4.
     std::string timeText;
-    int offset;
     std::string body;
     if (bangReport) {
       d.colonPos = bang - 1;
-      offset = 21;
       body = "!******/" + Mid(line, bang + 1);
     } else {
-      timeText = Mid(line, d.colonPos + 1, 7) + "/";
-      offset = 28;
+      timeText = Mid(line, d.colonPos + 1, posit::kHeader.len - 1) + "/";
       body = Mid(line, d.colonPos + 1);
     }
     int index = LeaveRecord(d.sourceCall, body);
-    char symbol = CharAt(line, base + 27);
-    if (CharAt(line, base + 31) == '/') offset += 8;  // course and speed follow the symbol
+    char symbol = CharAt(line, base + InReport(posit::kSymbol));
+    // The comment follows the symbol, or course "/" speed and one separator.
+    int commentAt = base + InReport(posit::kRest);
+    if (CharAt(line, base + InReport(posit::kCourseSlash)) == '/')
+      commentAt += posit::kCourse.len + posit::kCourseSlash.len + posit::kSpeed.len + 1;
     if (symbol == '_' || symbol == 'W') {
       int colour = 0;
-      WxAlarmCheck(Record(80, Spaces(16) + d.record.Mid(17)), colour);
+      WxAlarmCheck(Record(posit::kLength, Spaces(posit::kStamp.End()) + d.record.Mid(posit::kStamp.Next())),
+                   colour);
       if (colour == 12 && index >= 0) tables.alarmIndex = index;
     }
     d.lineTag = "Pos:";
     ViewMark(11, " Pos:");
-    PositionComment(li, timeText + Mid(line, d.colonPos + offset), newText, update);
+    PositionComment(li, timeText + Mid(line, commentAt), newText, update);
   } else if (!valid && (type == '[' || type == '@' || cfg.gdsqFilter)) {
     // 5. A grid-square position, from the report or (grid-square mode) the destination.
     int gridBase = d.colonPos, offset = 0;
@@ -143,8 +146,9 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
       GridPosition grid = parseGdSq(line, gridBase, d.sourceCall);
       if (!grid.posText.empty()) {
         // The locator columns and the position keep their places in the record.
-        LeaveRecord(d.sourceCall, PadTo(Mid(line, gridBase + 1, 8), 8) +
-                                      PadTo(Mid(grid.posText, 2), 18) + Left(grid.comment, 1));
+        LeaveRecord(d.sourceCall, PadTo(Mid(line, gridBase + 1, posit::kHeader.len), posit::kHeader.len) +
+                                      PadTo(Mid(grid.posText, 2), posit::kPosition.len) +
+                                      Left(grid.comment, posit::kSymbol.len));
         d.lineTag = "Pos:";
         ViewMark(11, " Pos:");
         PositionComment(li, Mid(line, d.colonPos + offset), newText, update);
@@ -159,9 +163,9 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
   // 7. The latest text.
   if (!ValidLatest(li) || !update) return;
   Record& rec = tables.latestTable[li];
-  if (EndsWith(RTrim(rec.Mid(18)), RTrim(newText))) d.repeatedText = true;
+  if (EndsWith(latest::Text(rec), RTrim(newText))) d.repeatedText = true;
   d.lineTag = "BCN:";
-  rec.Assign(PadTo(senderCall, 10) + stamps.timeStamp + " " + newText);
+  rec.Assign(PadTo(senderCall, latest::kKey.len) + stamps.timeStamp + " " + newText);
   ViewMark(10, " Bcn:");
   if ((cfg.gdsqFilter || cfg.otherBcnsFilter) && !cfg.dxMode && !d.repeatedText) {
     AppendAll(rec);
@@ -183,7 +187,7 @@ void AnnounceNewestBeacon() {
   const Record& rec = tables.allBeaconList[tables.allCount];
   Locate(loop.bottomRow, 1);
   Print(rec.Mid(1, 80));
-  SendCw("de " + rec.Mid(1, 9) + RTrim(rec.Mid(25)));
+  SendCw("de " + latest::Call(rec) + RTrim(rec.Mid(latest::kReadOut)));
 }
 
 void DecodeReport(std::string& line) {
@@ -209,11 +213,11 @@ void DecodeReport(std::string& line) {
     if (ValidLatest(li)) {
       if (!cfg.dxMode && li < static_cast<int>(tables.headerTable.size())) {
         Record& header = tables.headerTable[li];
-        header.Put(2, Left(line, d.colonPos) + Spaces(30));
+        header.Put(header::kLine.col, Left(line, d.colonPos) + Spaces(30));
         // Heard direct: no digipeater marked the path. Only the header counts;
         // the information field of an object always holds a "*".
         int gt = InStr(line, ">");
-        if (Mid(line, gt + 1, d.colonPos - gt - 1).find('*') == std::string::npos) header.PutChar(1, '*');
+        if (Mid(line, gt + 1, d.colonPos - gt - 1).find('*') == std::string::npos) header.PutChar(header::kDirect, '*');
       }
       CountHeard(li);
     }
@@ -275,7 +279,7 @@ void AnswerQuery(const std::string& line, bool withArea) {
 }
 
 void WeatherQuery() {
-  if (!tables.positTable.empty() && tables.positTable[0].At(44) == '_')
+  if (!tables.positTable.empty() && posit::Symbol(tables.positTable[0]) == '_')
     report.nextPositTime = Seconds() + Rnd() * 30;
 }
 
@@ -285,11 +289,11 @@ void RemoteWeather(const std::string& line) {
   std::string comment;
   ParseUltimeter(Mid(line, d.colonPos), comment, 99);
   int station = FindPosit(d.sourceCall);
-  if (station < 0 || tables.positTable[station].At(44) != '_') return;
+  if (station < 0 || posit::Symbol(tables.positTable[station]) != '_') return;
   Record rec = tables.positTable[station];
-  rec.Put(11, stamps.timeStamp + " " + stamps.stampField);
-  rec.Put(44, comment);
-  rec.Put(69, "remote) ");
+  rec.Put(posit::kStamp.col, stamps.timeStamp + " " + stamps.stampField);
+  rec.Put(posit::kWeather.col, comment);
+  rec.Put(posit::kWeatherSource.col, "remote) ");
   d.record = rec;
   tables.currentStation = station;
   nmea.storeNow = true;
@@ -299,7 +303,7 @@ std::string DefaultSymbol(int index) {
   if (!ValidPosit(index)) return "/";
   const Record& rec = tables.positTable[index];
   std::string symbol = "/";
-  std::string call = rec.Mid(1, 10);
+  std::string call = posit::Key(rec);
   int dash = InStr(call, "-");
   if (dash > 0) {
     long ssid = static_cast<long>(Val(rec.Mid(dash + 1, 2)));
@@ -307,9 +311,10 @@ std::string DefaultSymbol(int index) {
   }
   int li = FindLatest(call);
   if (ValidLatest(li)) {
-    const Record& latest = tables.latestTable[li];
-    if (latest.At(18) == '{' && latest.At(20) == '}') symbol = std::string(1, latest.At(19));
+    const Record& text = tables.latestTable[li];
+    if (text.At(latest::kSymbolOpen) == '{' && text.At(latest::kSymbolClose) == '}')
+      symbol = std::string(1, text.At(latest::kSymbolChar));
   }
-  if (index == 0) symbol = std::string(1, rec.At(44));
+  if (index == 0) symbol = std::string(1, posit::Symbol(rec));
   return symbol;
 }

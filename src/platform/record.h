@@ -7,6 +7,14 @@
 #include <string>
 #include <string_view>
 
+// One field of a fixed-column layout: its first column (from 1) and its
+// length. Each record kind names its fields once (stations/*_record.h).
+struct Field {
+  int col, len;
+  constexpr int End() const { return col + len - 1; }  // the last column
+  constexpr int Next() const { return col + len; }     // the column after it
+};
+
 class Record {
  public:
   Record() = default;
@@ -22,6 +30,9 @@ class Record {
   char At(int col) const;
   // Characters from col, len of them (cut to what exists); len -1 = to the end.
   std::string Mid(int col, int len = -1) const;
+  // The same by field: its first character, or its columns.
+  char At(Field f) const { return At(f.col); }
+  std::string Mid(Field f) const { return Mid(f.col, f.len); }
 
   // Replace the whole record (padded or cut to the length).
   void Assign(std::string_view text);
@@ -29,6 +40,8 @@ class Record {
   void Put(int col, std::string_view text);
   // Overwrite columns col..col+len-1 with text padded or cut to len.
   void PutField(int col, int len, std::string_view text);
+  void PutField(Field f, std::string_view text) { PutField(f.col, f.len, text); }
+  void PutChar(Field f, char c) { PutChar(f.col, c); }
   void PutChar(int col, char c);
   void Clear();  // all blanks
 

@@ -37,8 +37,11 @@ void ClampCounts() {
   t.hourSlot = Clamp(t.hourSlot, 0, kHourSlotLast);
 }
 
+// key10 is the padded call, exactly posit::kKey (= latest::kKey) long.
 bool SameCall(const Record& record, std::string_view key10) {
-  return record.Length() >= 10 && std::memcmp(record.Text().data(), key10.data(), 10) == 0;
+  static_assert(posit::kKey.col == 1 && latest::kKey.col == 1 && posit::kKey.len == latest::kKey.len);
+  constexpr int n = posit::kKey.len;
+  return record.Length() >= n && std::memcmp(record.Text().data(), key10.data(), n) == 0;
 }
 
 // Follows a position-table index across the removal of record i.
@@ -99,7 +102,7 @@ void CallAutoTrack(int index) {
   else AutoTrack(index);
 }
 
-std::string Call10(std::string_view call) { return PadTo(call, 10); }
+std::string Call10(std::string_view call) { return PadTo(call, posit::kKey.len); }
 
 void ResetTables() {
   std::string ownCall = PadTo(tables.ownCall, 9);
@@ -188,16 +191,18 @@ void AppendAll(const Record& record120) {
 bool PositFilter(const Record& fresh, const Record& stored, int index) {
   float threshold = cfg.posFilter ? 0.005f : 0.04f;
   bool moved = false;
-  char symbol = fresh.At(44);
+  char symbol = posit::Symbol(fresh);
   if (cfg.posFilter && (symbol == '_' || symbol == 'W' || symbol == '\\')) {
     moved = true;
   } else {
     // Minutes of arc as the single-precision numbers DDMM.mm and DDDMM.mm.
-    float lat1 = ToSingle(Val(fresh.Mid(26, 7))), lat2 = ToSingle(Val(stored.Mid(26, 7)));
-    float lon1 = ToSingle(Val(fresh.Mid(35, 8))), lon2 = ToSingle(Val(stored.Mid(35, 8)));
+    float lat1 = ToSingle(Val(fresh.Mid(posit::kLatNumber)));
+    float lat2 = ToSingle(Val(stored.Mid(posit::kLatNumber)));
+    float lon1 = ToSingle(Val(fresh.Mid(posit::kLonNumber)));
+    float lon2 = ToSingle(Val(stored.Mid(posit::kLonNumber)));
     if (std::fabs(lat1 - lat2) > threshold) moved = true;
     else if (std::fabs(lon1 - lon2) > threshold) moved = true;
-    else if (RTrim(fresh.Mid(52)) != RTrim(stored.Mid(52))) moved = true;
+    else if (RTrim(fresh.Mid(posit::kComment)) != RTrim(stored.Mid(posit::kComment))) moved = true;
   }
   if (moved && index >= 0 && index == tables.alarmIndex) loop.alarmRaised = true;
   return moved;
@@ -208,7 +213,7 @@ void StorePosit(int index, const Record& record80) {
   if (index < 0 || index > tables.positCount) return;
   tables.currentStation = index;
   // 1. Positions carrying "%" or "&" in the header or position text are junk.
-  std::string head = record80.Mid(18, 26);
+  std::string head = record80.Mid(posit::kHeadAndPosition);
   if (head.find_first_of("%&") != std::string::npos) return;
 
   Record fresh(kPositLength, record80.Text());
@@ -219,7 +224,7 @@ void StorePosit(int index, const Record& record80) {
   // 3. The old position stays on the map as a blue mark.
   if (onMap) CallDrwUnit(index, 2);
   // 4. A networked station does not overwrite what the operator killed or uplinked.
-  char kind = stored.At(18);
+  char kind = posit::Type(stored);
   if (!(cfg.masterSlave != 0 && (kind == '_' || kind == '+'))) stored = fresh;
   // 5.
   if (moved) AddTrackPoint(stored);
@@ -242,7 +247,7 @@ bool DeletePosit(int index, bool quiet) {
   StationTables& t = tables;
   // Record 0 is the own station and never goes.
   if (index < 1 || index > t.positCount) return false;
-  if (t.positTable[index].At(18) == '+' && index != 1) {
+  if (posit::Type(t.positTable[index]) == '+' && index != 1) {
     if (!quiet) RefusalNotice();
     return false;
   }

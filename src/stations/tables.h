@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "platform/record.h"
+#include "stations/bulletin_record.h"
+#include "stations/header_record.h"
+#include "stations/latest_record.h"
+#include "stations/posit_record.h"
 
 constexpr int kPositCapacity = 79;
 constexpr int kLatestCapacity = 79;
-constexpr int kPositLength = 80;
-constexpr int kLatestLength = 120;
-constexpr int kHeaderLength = 80;
+constexpr int kPositLength = posit::kLength;
+constexpr int kLatestLength = latest::kLength;
+constexpr int kHeaderLength = header::kLength;
 constexpr int kTrackRecords = 200;   // 0..199
 constexpr int kTrackSaveAt = 198;    // the history is saved and re-seeded here
 constexpr int kBulletinRecords = 25; // 0..24, 24 is scratch
@@ -67,10 +71,10 @@ struct StationTables {
   int trackCount = 0;
 
   std::vector<Record> bulletinTable =
-      std::vector<Record>(kBulletinRecords, Record(kPositLength));
+      std::vector<Record>(kBulletinRecords, Record(bulletin::kLength));
   int bulletinCount = 0;
   std::vector<Record> trafficTable =
-      std::vector<Record>(kTrafficRecords, Record(kPositLength));
+      std::vector<Record>(kTrafficRecords, Record(traffic::kLength));
   int trafficSlot = 0;
 
   std::vector<std::string> viewBuffer = std::vector<std::string>(kViewLines);
