@@ -601,8 +601,8 @@ void HourlyTick() {
   if (tables.trafficSlot < 0 || tables.trafficSlot > 23) tables.trafficSlot = 0;
   if (tables.trafficSlot > 0) {
     int before = tables.trafficSlot == 1 ? 23 : tables.trafficSlot - 1;
-    bool twoMarks = tables.trafficTable[tables.trafficSlot].At(6) == '*' &&
-                    tables.trafficTable[before].At(6) == '*';
+    bool twoMarks = tables.trafficTable[tables.trafficSlot].At(traffic::kTickMark) == '*' &&
+                    tables.trafficTable[before].At(traffic::kTickMark) == '*';
     if (!twoMarks && ++tables.trafficSlot > 23) tables.trafficSlot = 1;
   } else {
     tables.trafficSlot = 1;

@@ -177,7 +177,7 @@ std::vector<std::string> BackupLines() {
   for (int s = 1; s <= slots; ++s) hours += Printed(t.heardCounts[s][0]);
   lines.push_back(hours + ", 999");
   for (int i = 1; i <= heardLast; ++i) {
-    std::string row = "h," + LineText(t.latestTable[i].Mid(1, 10)) + ",";
+    std::string row = "h," + LineText(latest::Key(t.latestTable[i])) + ",";
     for (int s = 1; s <= slots; ++s) row += Printed(t.heardCounts[s][i]);
     lines.push_back(row + ", 999");
   }
@@ -318,7 +318,7 @@ void LoadLatest(LoadRun& run, const std::string& rest) {
   t.latestCount = next;
   // The saving station's own record comes first; when it is ours, the file
   // is our own and the next station takes its place.
-  if (first && next == 1 && t.latestTable[1].Mid(1, 9) == t.latestTable[0].Mid(1, 9)) {
+  if (first && next == 1 && latest::Call(t.latestTable[1]) == latest::Call(t.latestTable[0])) {
     backup.ownFile = true;
     t.latestCount = 0;
   }
@@ -331,7 +331,7 @@ void LoadPosit(const std::string& rest) {
   Record& r = t.positTable[next];
   r.Assign(rest);
   // A loaded object is no longer uplinked.
-  if (r.At(18) == '+') r.PutChar(18, '*');
+  if (posit::Type(r) == '+') r.PutChar(posit::kType, '*');
   t.plotState[next] = 0;
   t.nextXmtTime[next] = 0;
   t.xmtInterval[next] = 8;

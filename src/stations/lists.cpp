@@ -110,9 +110,10 @@ int IndexIn(const std::vector<Record>& table, int count, const Record& record) {
     int i = static_cast<int>(&record - table.data());
     return i <= last ? i : -1;
   }
-  std::string call = record.Mid(1, 10);
+  // Position and latest records share the key columns.
+  std::string call = posit::Key(record);
   for (int i = 0; i <= last; ++i)
-    if (table[i].Mid(1, 10) == call) return i;
+    if (posit::Key(table[i]) == call) return i;
   return -1;
 }
 
@@ -166,7 +167,7 @@ void OrderByTime(const std::vector<Record>& table, int count, Swap swap) {
   int last = LastIndex(count, table.size());
   for (int i = 1; i <= last; ++i)
     for (int j = i + 1; j <= last; ++j)
-      if (table[j].Mid(11, 6) < table[i].Mid(11, 6)) swap(i, j);
+      if (table[j].Mid(posit::kStamp) < table[i].Mid(posit::kStamp)) swap(i, j);
 }
 
 }  // namespace
@@ -211,7 +212,7 @@ std::string PositListText(int index) {
   if (index < static_cast<int>(tables.plotState.size()) && tables.plotState[index] != 0) flag = '#';
   if (index == tables.alarmIndex) flag = 'A';
   if (index == tables.trackedIndex) flag = 'T';
-  return rec.Mid(1, 9) + flag + rec.Mid(11, 70);
+  return posit::Call(rec) + flag + rec.Mid(posit::kStamp.col, 70);
 }
 
 bool SymbolSelected(char symbol, std::string_view selection) {
@@ -258,7 +259,7 @@ void FilteredPositsList() {
   int last = LastIndex(tables.positCount, tables.positTable.size());
   // Lines stop above the notice so that the heading never scrolls away.
   for (int i = 0; i <= last && row < notice; ++i) {
-    if (!SymbolSelected(tables.positTable[i].At(44), selection)) continue;
+    if (!SymbolSelected(posit::Symbol(tables.positTable[i]), selection)) continue;
     PrintAt(row++, 1, PositListText(i));
   }
   PrintAt(notice, 1, PadTo(" Just the selected station or object types are shown...", 80));
@@ -272,7 +273,7 @@ void AllList() {
   bool hooked = tables.hookedIndex >= 0 && tables.hookedIndex <= tables.positCount &&
                 tables.hookedIndex < static_cast<int>(tables.positTable.size());
   if (hooked) {
-    std::string call = tables.positTable[tables.hookedIndex].Mid(1, 9);
+    std::string call = posit::Call(tables.positTable[tables.hookedIndex]);
     std::string title = "ONLY FROM THE STATION " + call;
     BandText(2, 18, title, colour);
     BoxCells(2, 18, static_cast<int>(title.size()), 10);
@@ -280,7 +281,7 @@ void AllList() {
     int last = LastIndex(tables.allCount, tables.allBeaconList.size());
     for (int i = 1; i <= last; ++i) {
       const Record& rec = tables.allBeaconList[i];
-      if (rec.Mid(1, 9) == call) PrintLine(RTrim(rec.Text()));
+      if (posit::Call(rec) == call) PrintLine(RTrim(rec.Text()));
     }
     PrintLine("");
     return;
@@ -347,7 +348,7 @@ void HeardList() {
   }
   int last = LastIndex(page.last, tables.latestTable.size());
   for (int i = first; i <= last; ++i)
-    PrintLine(tables.latestTable[i].Mid(1, 10) + HeardText(i, slots));
+    PrintLine(latest::Key(tables.latestTable[i]) + HeardText(i, slots));
 }
 
 void DigiList() {
@@ -464,7 +465,7 @@ void StationSummary(int colour) {
   int station = tables.currentStation;
   bool inLatest = station >= 0 && station <= LastIndex(tables.latestCount, tables.latestTable.size());
   int bottom = loop.bottomRow;
-  if (inLatest) PrintAt(bottom - 1, 1, PadTo(" Bcn:" + tables.latestTable[station].Mid(18, 74), 80));
+  if (inLatest) PrintAt(bottom - 1, 1, PadTo(" Bcn:" + tables.latestTable[station].Mid(latest::kText.col, 74), 80));
   else PrintAt(bottom - 1, 1, Spaces(80));
   int above = bottom - 3;
   if (!cfg.dxMode) {

@@ -18,7 +18,7 @@ constexpr Field kAddressee{4, 9};  // upper case, blank padded; "BLN" + digit fo
 constexpr Field kBulletinTag{4, 3};
 constexpr Field kColon{13, 1};
 constexpr Field kText{14, 67};
-constexpr Field kAckMark{14, 6};   // "*ACK* " or "*REJ* " once answered
+constexpr Field kMark{14, 6};       // "*ACK* " or "*REJ* " once answered
 constexpr Field kMarkTail{18, 2};  // "* ", the end of either mark
 constexpr int kInfo = kAddressee.col;  // the information field starts here
 

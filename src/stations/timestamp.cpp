@@ -70,8 +70,8 @@ void MakeTimeStamp() {
 void StampOwnRecord() {
   if (tables.positTable.empty()) return;
   Record& own = tables.positTable[0];
-  own.PutField(11, 6, stamps.timeStamp);
-  own.PutField(18, 8, stamps.stampField);
+  own.PutField(posit::kStamp, stamps.timeStamp);
+  own.PutField(posit::kHeader, stamps.stampField);
 }
 
 constexpr VarEntry kTimeStampVars[] = {

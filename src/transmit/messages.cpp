@@ -21,6 +21,7 @@
 #include "platform/record.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "stations/outgoing_line.h"
 #include "stations/tables.h"
 
 MessageState msgs;
@@ -38,13 +39,13 @@ int TextLen(std::string_view text) { return static_cast<int>(text.size()); }
 int OutCount() { return std::clamp(msgs.outCount, 0, kMaxOutMsgs); }
 int InCount() { return std::clamp(received.inCount, 0, kMaxInMsgs); }
 
-std::string Addressee(const std::string& line) { return Mid(line, 4, 9); }
-bool IsBulletin(const std::string& line) { return Mid(line, 4, 3) == "BLN"; }
-bool Acked(const std::string& line) { return Upper(Mid(line, 14, 6)) == kAckMark; }
+std::string Addressee(const std::string& line) { return outmsg::Get(line, outmsg::kAddressee); }
+bool IsBulletin(const std::string& line) { return outmsg::Get(line, outmsg::kBulletinTag) == "BLN"; }
+bool Acked(const std::string& line) { return Upper(outmsg::Get(line, outmsg::kMark)) == kAckMark; }
 
 std::string OwnCall() {
   if (tables.positTable.empty()) return RTrim(tables.ownCall);
-  return RTrim(tables.positTable[0].Mid(1, 9));
+  return RTrim(posit::Call(tables.positTable[0]));
 }
 
 bool MessagesShown() { return loop.screenMode == "MSGS" || loop.displayKind == "CGA"; }
@@ -123,7 +124,7 @@ bool EraseLines(bool fromEntry) {
   if (!(fromEntry || MessagesShown())) return false;
   bool removed = false;
   for (int i = 1; i <= OutCount() && !removed; ++i) {
-    std::string mark = Upper(Mid(msgs.outMsgs[i], 14, 6));
+    std::string mark = Upper(outmsg::Get(msgs.outMsgs[i], outmsg::kMark));
     if (mark == kAckMark || mark == kRejMark) {
       DeleteOutMsg(i);
       removed = true;
@@ -153,7 +154,7 @@ bool EraseLines(bool fromEntry) {
 
 std::string DefaultAddressee(int slot) {
   if (tables.hookedIndex > 0 && tables.hookedIndex < static_cast<int>(tables.positTable.size())) {
-    std::string call = tables.positTable[static_cast<size_t>(tables.hookedIndex)].Mid(1, 9);
+    std::string call = posit::Call(tables.positTable[static_cast<size_t>(tables.hookedIndex)]);
     tables.hookedIndex = -1;
     return PadTo(call, 9);
   }
@@ -236,14 +237,14 @@ void EnterMsg() {
     call = Left(answer, slash - 1);
   }
   // A path alone keeps the default addressee.
-  if (!call.empty()) to = PadTo(Left(Upper(call), 9), 9);
+  if (!call.empty()) to = PadTo(Left(Upper(call), outmsg::kAddressee.len), outmsg::kAddressee.len);
   // 5.
   EntryCue();
   std::string text = AskLine("Entr MsgText:           ");
   enteringLine = false;
   // 6. A note for the log only.
   if (to == "LOG      ") {
-    if (!text.empty()) AppendAll(Record(120, ">" + to + ":" + Left(text, 67)));
+    if (!text.empty()) AppendAll(Record(latest::kLength, ">" + to + ":" + Left(text, outmsg::kText.len)));
     AbandonSlot(slot);
     ShowMsgs();
     return;
@@ -257,12 +258,12 @@ void EnterMsg() {
   // 8.
   if (TextLen(text) < 6) text += "    ";
   m.msgSeq = (m.msgSeq >= 1 && m.msgSeq < 9) ? m.msgSeq + 1 : 1;
-  std::string line = prefix + to + ":" + Left(text, 67) + "{" + std::to_string(m.msgSeq);
+  std::string line = prefix + to + ":" + Left(text, outmsg::kText.len) + "{" + std::to_string(m.msgSeq);
   m.outMsgs[static_cast<size_t>(slot)] = line;
   m.msgNextTime[static_cast<size_t>(slot)] = Seconds() - 1;
   m.msgInterval[static_cast<size_t>(slot)] = kFirstInterval;
   SendMsgs("");
-  if (!cfg.dxMode) AppendAll(Record(120, ">" + Mid(line, 4)));
+  if (!cfg.dxMode) AppendAll(Record(latest::kLength, ">" + outmsg::Info(line)));
   if (loop.mscatterMode) {
     // One line at a time: the UNPROTO destination names its addressee.
     for (int i = 2; i <= m.outCount; ++i) m.outMsgs[static_cast<size_t>(i)].clear();
@@ -294,19 +295,19 @@ void SendMsgs(std::string_view which) {
     bool send = (due < now || forced) && !(bulletin && which == "M") && !(!bulletin && which == "U");
     if (send) {
       AnnounceSend();
-      std::string prefix = Left(line, 3);
-      if (prefix == "To " || !SelectNamedPath(Left(prefix, 2))) {
+      std::string prefix = outmsg::Get(line, outmsg::kPrefix);
+      if (prefix == "To " || !SelectNamedPath(outmsg::Get(line, outmsg::kPathName))) {
         xmt.wantedVia = cfg.unprotoVia;
         PathSwitch();
       }
-      SendInfo(Mid(line, 4));
+      SendInfo(outmsg::Info(line));
       if (!forced) {
         float& interval = m.msgInterval[static_cast<size_t>(i)];
         interval = std::min(interval * 1.5f + 2, cfg.maxPeriod);
         due = now + interval;
         m.nextMsgTime = std::min(m.nextMsgTime, due);
       }
-      if (bulletin) StoreBulletin(":" + Mid(line, 4), 1, OwnCall(), Upper(RTrim(to)));
+      if (bulletin) StoreBulletin(":" + outmsg::Info(line), 1, OwnCall(), Upper(RTrim(to)));
     }
     seen.push_back(to);
   }
@@ -315,12 +316,13 @@ void SendMsgs(std::string_view which) {
 void AckMsg(std::string_view sender, std::string_view digit) {
   if (digit.size() != 1) return;
   MessageState& m = msgs;
-  std::string from = Upper(PadTo(Left(sender, 9), 9));
+  std::string from = Upper(PadTo(Left(sender, outmsg::kAddressee.len), outmsg::kAddressee.len));
   for (int i = 1; i <= OutCount(); ++i) {
     std::string& line = m.outMsgs[static_cast<size_t>(i)];
-    if (TextLen(line) < 19 || Addressee(line) != from || line.back() != digit[0] || Mid(line, 18, 2) == "* ")
+    if (TextLen(line) < outmsg::kMark.End() || Addressee(line) != from || line.back() != digit[0] ||
+        outmsg::Get(line, outmsg::kMarkTail) == "* ")
       continue;
-    line.replace(13, 6, kAckMark);
+    line.replace(outmsg::kMark.col - 1, outmsg::kMark.len, kAckMark);
     RedrawIfShown();
     if (!cfg.beepsOff) Tone(500, 2);
     // The next line to the same station goes out at once.
