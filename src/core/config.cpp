@@ -24,6 +24,7 @@
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
@@ -588,7 +589,7 @@ void FirstRun(const std::string& versionText) {
     cfg.port2Name = "NONE";
   }
 
-  loop.screenMode = "MAP";
+  loop.screenMode = screens::kMap;
   PlotCur();
 
   std::string head = tables.ownCall + " " + stamps.timeStamp + " " + stamps.stampField;

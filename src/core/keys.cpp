@@ -9,6 +9,7 @@
 #include "core/help.h"
 #include "core/loop.h"
 #include "core/menus.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
@@ -73,15 +74,15 @@ void ShowMapPage() {
   if (mapDraw.mapPageValid && loop.twoPages == 1 && loop.shownPage == 0) {
     SetPages(1, 1);
     loop.shownPage = 1;
-    loop.screenMode = "MAP";
+    loop.screenMode = screens::kMap;
   } else {
     RedrawMap();
   }
 }
 
 void EnterKey() {
-  if (loop.screenMode == "POSITS") PositsHookedMenu();
-  else if (loop.screenMode == "LSL" || loop.screenMode == "LSH" || loop.screenMode == "LSD")
+  if (loop.screenMode == screens::kPosits) PositsHookedMenu();
+  else if (loop.screenMode == screens::kLatestList || loop.screenMode == screens::kHeardList || loop.screenMode == screens::kDigiList)
     LatestHookedMenu();
   else FindAtCursor();
 }
@@ -89,7 +90,7 @@ void EnterKey() {
 void GotoKey() {
   int index = tables.trackedIndex >= 0 ? tables.trackedIndex : 0;
   tables.currentStation = index;
-  if (loop.screenMode != "MAP") {
+  if (loop.screenMode != screens::kMap) {
     loop.commandKey = " ";
     if (view.range > 32) view.range = 32;
   }
@@ -150,7 +151,7 @@ void SingleKey(char key) {
       RedrawMap();
       break;
     case 'U':
-      loop.screenMode = "VIA";
+      loop.screenMode = screens::kPathHelp;
       loop.fileName = "UNPROTO.sys";
       ShowTextFile(0);
       PathEntry();
@@ -188,11 +189,11 @@ bool IsPagingKey(unsigned char scan) {
 void PagingKey(unsigned char scan) {
   if (!PageKeys(static_cast<char>(scan))) return;
   const std::string& mode = loop.screenMode;
-  if (mode == "LSL") LatestList();
-  else if (mode == "LSD" || mode == "DXmsgs") DigiList();
-  else if (mode == "LSH") HeardList();
-  else if (Left(mode, 6) == "POSITS") ShowPositsList();  // the filtered view pages the list too
-  else if (mode == "ALL") AllList();
+  if (mode == screens::kLatestList) LatestList();
+  else if (mode == screens::kDigiList || mode == screens::kDxMail) DigiList();
+  else if (mode == screens::kHeardList) HeardList();
+  else if (screens::IsPosits(mode)) ShowPositsList();  // the filtered view pages the list too
+  else if (mode == screens::kAll) AllList();
   else {
     view.viewLat = view.cursorLat;
     view.viewLon = view.cursorLon;
@@ -236,7 +237,7 @@ void ExtendedKey(unsigned char scan) {
     case kScanAltA: DXall(); break;
     case kScanAltB: EnterBeaconText(); break;
     case kScanAltE:
-      if (loop.screenMode == "BLTNS") {
+      if (loop.screenMode == screens::kBulletins) {
         tables.bulletinCount = 0;
         BulletinScreen();
       }
@@ -290,13 +291,13 @@ void AfterKeyNotices(const std::string& key) {
   if (loop.netconOn != 0)
     ShowPrompt(" ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***",
                12);
-  if (loop.screenMode != "MAP") {
+  if (loop.screenMode != screens::kMap) {
     tables.hookedIndex = -1;
     mapDraw.bordersMode = false;
     mapDraw.hierarchy = false;
     keys.showAllSymbols = true;
   }
-  if (loop.screenMode == "VIEW") ViewScreen(false);
+  if (loop.screenMode == screens::kView) ViewScreen(false);
   bool keepsHelp = key.size() == 2 && key[0] == '\0' &&
                    (static_cast<unsigned char>(key[1]) == kScanUp ||
                     static_cast<unsigned char>(key[1]) == kScanDown ||
@@ -421,7 +422,7 @@ void BulletinScreen() {
   }
   PrintAt(1, 18, Spaces(25));
   ClearScreen();
-  loop.screenMode = "BLTNS";
+  loop.screenMode = screens::kBulletins;
   double rh = loop.rowHeight;
   FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, 5);
   FilledBox(5, 5, kScreenWidth - 6, 2.3 * rh - 5, 2);

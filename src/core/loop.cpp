@@ -14,6 +14,7 @@
 #include "core/keys.h"
 #include "core/options.h"
 #include "core/recover.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -226,7 +227,7 @@ void StartUp() {
   ResetTables();
   ResetView();
   ClearScreen();
-  loop.screenMode = "OTHR";
+  loop.screenMode = screens::kOther;
   loop.bottomRow = 25;
   loop.screenRows = 25;
   loop.displayKind = "VGA";

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/screen_modes.h"
 #include "platform/record.h"
 #include "platform/screen.h"
 
@@ -21,7 +22,7 @@ struct LoopState {
   int errorCount = 0;
   std::string fileName;
   std::string commandKey;
-  std::string screenMode = "OTHR";
+  std::string screenMode{screens::kOther};
   std::string pendingKey;
   std::string keyText;              // the key being handled (A$ of the dump)
   double lastKeyTime = 0;

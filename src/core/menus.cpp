@@ -7,6 +7,7 @@
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -185,7 +186,7 @@ void FileMenu() {
 void InputsMenu() {
   std::string answer = MenuPrompt("INPUTS:  AddOBJ, DF, Heading, My-pos, PwrHtGain, Save-my, Up-my");
   if (answer == "A") {
-    if (loop.screenMode == "MAP") AddObjectAtCursor();
+    if (loop.screenMode == screens::kMap) AddObjectAtCursor();
   } else if (answer == "P") {
     if (!tables.positTable.empty()) EnterPhg(1, tables.positTable[0]);
   } else if (answer == "D") {
@@ -307,14 +308,14 @@ void ShowJustMenu() {
     keys.symbolSelection = "Do" + answer;
     if (answer == "L") loop.fadeOn = true;
   }
-  if (Left(loop.screenMode, 6) == "POSITS") FilteredPositsList();
+  if (screens::IsPosits(loop.screenMode)) FilteredPositsList();
   else RedrawMap();
 }
 
 void HelpsMenu() {
   std::string answer = MenuPrompt("HELPs:  Digi, Files, Help, Logo, NEW, On-screen, Symbols");
   if (answer == "D") {
-    loop.screenMode = "VIA";
+    loop.screenMode = screens::kPathHelp;
     loop.fileName = "UNPROTO.sys";
     ShowTextFile(0);
     StatusBar();

@@ -7,6 +7,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/columns.h"
@@ -109,7 +110,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     ++m.inCount;
     m.inMsgs[m.inCount] = text;
     m.dupeCounts[m.inCount] = 0;
-    if (loop.screenMode == "MSGS") ShowMsgs();
+    if (loop.screenMode == screens::kMsgs) ShowMsgs();
     if (!cfg.dxMode) AppendAll(Record(latest::kLength, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
     // After the append, so that the read-out is this message, not the one before.
     AnnounceNewestBeacon();
@@ -170,7 +171,7 @@ void StoreTraffic(const std::string& line, int colonPos, std::string_view call, 
   if (slot < 1 || slot > kTrafficLast) slot = 1;
   tables.trafficSlot = slot;
   table[slot].Assign(head + Left(body, 71));
-  if (loop.screenMode == "MAIL") {
+  if (loop.screenMode == screens::kMail) {
     Locate(24, 1);
     Print(table[slot].Text());
   }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/columns.h"
@@ -111,7 +112,7 @@ void DoRcvPkt(const std::string& received) {
     line.erase(0, static_cast<size_t>(p + 3));
   d.shownLine = line;
   // 4-5.
-  if (loop.screenMode == "VIEW") PrintViewLine(line);
+  if (loop.screenMode == screens::kView) PrintViewLine(line);
   if (Len(line) > 12 && TncDtr()) ShowLine(6, line);
   // 6. A station connected to the TNC: the operator takes over.
   if (StartsWith(line, "*** CON")) {

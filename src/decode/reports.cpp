@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "decode/columns.h"
 #include "decode/dx.h"
@@ -173,8 +174,8 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
     d.lineTag = "New:";
     if (!cfg.beepsOff) Tone(1200, 2);
   }
-  if (!d.repeatedText && loop.screenMode == "LSL") ListLine(rec, " Bcn");
-  if (StartsWith(newText, "T#") && loop.screenMode == "TLM") ShowTelemetry(false);
+  if (!d.repeatedText && loop.screenMode == screens::kLatestList) ListLine(rec, " Bcn");
+  if (StartsWith(newText, "T#") && loop.screenMode == screens::kTelemetry) ShowTelemetry(false);
 }
 
 }  // namespace

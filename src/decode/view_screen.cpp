@@ -1,6 +1,7 @@
 // The monitor on the bottom row and the VIEW screen of the raw lines.
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "decode/columns.h"
@@ -11,7 +12,7 @@
 
 namespace {
 
-bool ViewShown() { return loop.screenMode == "VIEW"; }
+bool ViewShown() { return loop.screenMode == screens::kView; }
 
 void PrintRow(int row, int col, std::string_view text) {
   Locate(row, col);
@@ -47,7 +48,7 @@ void ShowLine(int column, std::string_view text) {
 void ViewScreen(bool entering) {
   int bottom = loop.bottomRow;
   if (entering) {
-    loop.screenMode = "VIEW";
+    loop.screenMode = screens::kView;
     ClearScreen();
     PrintRow(1, 1, " *** LAST 12 packets in VIEW BUFFER:");
     FrameRow(1, 12);

@@ -6,6 +6,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "link/ports.h"
@@ -170,7 +171,7 @@ namespace {
 
 void ListPaths() {
   ClearScreen();
-  loop.screenMode = "DIGipath";
+  loop.screenMode = screens::kPathList;
   FilledBox(0, 0, kScreenWidth - 1, 2.3 * loop.rowHeight, 9);
   Locate(2, 3);
   Colour(15, 9);

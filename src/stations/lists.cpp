@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -98,8 +99,8 @@ int MessageLinesShown() {
 }
 
 bool IsListScreen(const std::string& mode) {
-  return mode == "LSL" || mode == "LSH" || mode == "LSD" || mode == "DXmsgs" || mode == "ALL" ||
-         Left(mode, 6) == "POSITS";
+  return mode == screens::kLatestList || mode == screens::kHeardList || mode == screens::kDigiList || mode == screens::kDxMail || mode == screens::kAll ||
+         screens::IsPosits(mode);
 }
 
 // Index of a record within a table: the record itself when it lives there,
@@ -224,7 +225,7 @@ bool SymbolSelected(char symbol, std::string_view selection) {
 }
 
 void ShowPositsList() {
-  loop.screenMode = "POSITS";
+  loop.screenMode = screens::kPosits;
   PositsHeader();
   PageRange page = PageBounds(lists.positFirst, tables.positCount);
   lists.positFirst = page.first;
@@ -251,7 +252,7 @@ void FilteredPositsList() {
     ShowPrompt("Feature not yet implemented", 12);
     return;
   }
-  loop.screenMode = "POSITS-J";
+  loop.screenMode = screens::kPositsSelected;
   PositsHeader();
   Locate(kListFirstRow, 1);
   int notice = loop.bottomRow - 1;
@@ -267,7 +268,7 @@ void FilteredPositsList() {
 }
 
 void AllList() {
-  loop.screenMode = "ALL";
+  loop.screenMode = screens::kAll;
   const int colour = 12;
   TitleBand(colour);
   bool hooked = tables.hookedIndex >= 0 && tables.hookedIndex <= tables.positCount &&
@@ -307,7 +308,7 @@ void AllList() {
 }
 
 void LatestList() {
-  loop.screenMode = "LSL";
+  loop.screenMode = screens::kLatestList;
   const int colour = 2;
   TitleBand(colour);
   BandText(2, 5, cfg.dxMode ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
@@ -327,7 +328,7 @@ void LatestList() {
 }
 
 void HeardList() {
-  loop.screenMode = "LSH";
+  loop.screenMode = screens::kHeardList;
   const int colour = 4;
   TitleBand(colour);
   BandText(2, 5, " HEARD LOG (per hour for last 24 hrs) ", colour);
@@ -354,7 +355,7 @@ void HeardList() {
 void DigiList() {
   const int colour = 6;
   if (cfg.dxMode) {
-    loop.screenMode = "DXmsgs";
+    loop.screenMode = screens::kDxMail;
     TitleBand(colour);
     BandText(2, 5, " DX Active MAIL MESSAGES accumulated  ", colour);
     PrintAt(4, 1, "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ");
@@ -365,7 +366,7 @@ void DigiList() {
     for (int i = page.first; i <= last; ++i) PrintLine(RTrim(tables.headerTable[i].Text()));
     return;
   }
-  loop.screenMode = "LSD";
+  loop.screenMode = screens::kDigiList;
   TitleBand(colour);
   BandText(2, 5, " DIGIPEATERS USED (raw packet headers) ", colour);
   PrintAt(4, 1, "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
@@ -385,7 +386,7 @@ void DigiList() {
 }
 
 void MailList() {
-  loop.screenMode = "MAIL";
+  loop.screenMode = screens::kMail;
   ClearScreen();
   Locate(1, 1);
   int last = static_cast<int>(tables.trafficTable.size()) - 1;
@@ -399,11 +400,11 @@ void MailList() {
 void ListLine(const Record& record, std::string_view tag) {
   int index = -1, first = 0;
   bool applies = false;
-  if (tag == " Bcn" && loop.screenMode == "LSL") {
+  if (tag == " Bcn" && loop.screenMode == screens::kLatestList) {
     applies = true;
     index = IndexIn(tables.latestTable, tables.latestCount, record);
     first = lists.latestFirst;
-  } else if (tag == " Pos" && loop.screenMode == "POSITS") {
+  } else if (tag == " Pos" && loop.screenMode == screens::kPosits) {
     applies = true;
     index = IndexIn(tables.positTable, tables.positCount, record);
     first = lists.positFirst;
@@ -417,7 +418,7 @@ void ListLine(const Record& record, std::string_view tag) {
     }
   }
   int row = loop.bottomRow - 1;
-  if (loop.screenMode == "VIEW") {
+  if (loop.screenMode == screens::kView) {
     PrintAt(row, 1, std::string(tag) + ":" + record.Mid(1, 74));
     FrameRow(row, colour);
   } else {
@@ -435,9 +436,9 @@ bool PageKeys(char scan) {
     if (key == 'I') step = -kPageLines;
     else if (key == 'Q') step = kPageLines;
     else return false;
-    if (mode == "LSL" || mode == "LSH" || mode == "LSD") lists.latestFirst += step;
-    else if (mode == "DXmsgs") lists.dxMailFirst += step;
-    else if (mode == "ALL") lists.allFirst += step;
+    if (mode == screens::kLatestList || mode == screens::kHeardList || mode == screens::kDigiList) lists.latestFirst += step;
+    else if (mode == screens::kDxMail) lists.dxMailFirst += step;
+    else if (mode == screens::kAll) lists.allFirst += step;
     else lists.positFirst += step;
     return true;
   }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/packet.h"
@@ -220,7 +221,7 @@ void StorePosit(int index, const Record& record80) {
   Record& stored = tables.positTable[index];
   // 2.
   bool moved = PositFilter(fresh, stored, index);
-  bool onMap = loop.screenMode == "MAP";
+  bool onMap = loop.screenMode == screens::kMap;
   // 3. The old position stays on the map as a blue mark.
   if (onMap) CallDrwUnit(index, 2);
   // 4. A networked station does not overwrite what the operator killed or uplinked.
@@ -234,7 +235,7 @@ void StorePosit(int index, const Record& record80) {
     CallDrwUnit(index, 1);
   }
   // 7.
-  if (loop.screenMode == "POSITS") CallListLine(tables.positTable[index], " Pos");
+  if (loop.screenMode == screens::kPosits) CallListLine(tables.positTable[index], " Pos");
   // 8.
   if (cfg.streetsOut) {
     CallStreetsExport();

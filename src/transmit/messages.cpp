@@ -9,6 +9,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -48,7 +49,7 @@ std::string OwnCall() {
   return RTrim(posit::Call(tables.positTable[0]));
 }
 
-bool MessagesShown() { return loop.screenMode == "MSGS" || loop.displayKind == "CGA"; }
+bool MessagesShown() { return loop.screenMode == screens::kMsgs || loop.displayKind == "CGA"; }
 
 void BlankRow(int row) {
   if (row < 1 || row > loop.bottomRow || !MessagesShown()) return;
@@ -78,9 +79,9 @@ void EntryCue() {
 
 void DrawMsgs(bool fresh) {
   bool cga = loop.displayKind == "CGA";
-  if (!cga && (fresh || loop.screenMode != "MSGS")) {
+  if (!cga && (fresh || loop.screenMode != screens::kMsgs)) {
     ClearScreen();
-    loop.screenMode = "MSGS";
+    loop.screenMode = screens::kMsgs;
     double rh = loop.rowHeight;
     FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, 13);
     FilledBox(5, 5, kScreenWidth - 6, 2.3 * rh - 5, 5);
@@ -103,7 +104,7 @@ void DrawMsgs(bool fresh) {
     Locate(row, 1);
     Print(PadTo(Left(line, std::max(0, TextLen(line) - 2)), 80));
   }
-  if (cga && loop.screenMode == "VIEW") {
+  if (cga && loop.screenMode == screens::kView) {
     Outline(13);
     return;
   }

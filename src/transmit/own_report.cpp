@@ -3,6 +3,7 @@
 #include "transmit/own_report.h"
 
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/paths.h"
@@ -53,7 +54,7 @@ void RefreshOwnTime() {
   char symbol = own.At(44);
   if (automatic || (OwnSpeed(own) == 0 && symbol != 'W' && symbol != '_')) {
     StampOwnRecord();
-  } else if (loop.screenMode == "MAP") {
+  } else if (loop.screenMode == screens::kMap) {
     // The plot keeps the own station's mark state as it was.
     float before = tables.plotState[0];
     if (storeCalls.drwUnit) storeCalls.drwUnit(0, 0);
