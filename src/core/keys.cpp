@@ -230,8 +230,23 @@ void ExtendedKey(unsigned char scan) {
       break;
     case kScanRight: MoveCursor(5, 0); break;
     case kScanLeft: MoveCursor(-5, 0); break;
-    case kScanUp: MoveCursor(0, -5); break;
-    case kScanDown: MoveCursor(0, 5); break;
+    // While the on-screen command list is open, Up and Down scroll it.
+    case kScanUp:
+      if (keys.onScreenHelp != 0) {
+        keys.onScreenHelp -= 3;
+        OnScreenWindow(keys.onScreenHelp);
+      } else {
+        MoveCursor(0, -5);
+      }
+      break;
+    case kScanDown:
+      if (keys.onScreenHelp != 0) {
+        keys.onScreenHelp += 3;
+        OnScreenWindow(keys.onScreenHelp);
+      } else {
+        MoveCursor(0, 5);
+      }
+      break;
     // GoHome and CentreOnAll redraw the map themselves.
     case kScanEnd: GoHome(); break;
     case kScanAltA: DXall(); break;
@@ -454,9 +469,6 @@ constexpr VarEntry kKeyVars[] = {
     {"bulletinSpacingLines", &keys.bulletinSpacingLines},
     {"bulletinSpacing", &keys.bulletinSpacing},
     // Values of other modules that the keys change.
-    {"tilt3D", &view.tilt3D},
-    {"mapPageValid", &mapDraw.mapPageValid},
-    {"bordersRange", &mapDraw.bordersRange},
     {"currentStation", &tables.currentStation},
 };
 

@@ -26,6 +26,7 @@
 #include "link/tnc.h"
 #include "link/transmit_set.h"
 #include "maps/draw.h"
+#include "maps/grid.h"
 #include "maps/maplist.h"
 #include "maps/view.h"
 #include "platform/backend.h"
@@ -226,6 +227,9 @@ void StartUp() {
   // defaults.
   ResetTables();
   ResetView();
+  ResetMapState();
+  ResetMapDraw();
+  ResetGridState();
   ClearScreen();
   loop.screenMode = screens::kOther;
   loop.bottomRow = 25;
@@ -278,7 +282,7 @@ void StartUp() {
     ShowPositsList();
     mapDraw.mapPageValid = false;
   } else if (!backupLoaded) {
-    DrawMap();
+    RedrawMap();
   }
 
   // 10. Ports and TNC.
@@ -357,6 +361,13 @@ bool MainLoopPass() {
       ReadMouse();
       if (BytesWaiting(kSecondPort) < waiting) busy = true;
     }
+  }
+
+  // The window's mouse does what the serial mouse does.
+  if (MouseWaiting()) {
+    Trace("mouse");
+    WindowMouse();
+    busy = true;
   }
 
   // 6. Keyboard.

@@ -10,6 +10,8 @@
 #include "decode/packet.h"
 #include "link/ports.h"
 #include "link/transmit_set.h"
+#include "maps/draw.h"
+#include "maps/maplist.h"
 #include "maps/view.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
@@ -41,6 +43,8 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterMessageVars();
   RegisterDecodeVars();
   RegisterViewVars();
+  RegisterMapListVars();
+  RegisterMapDrawVars();
   RegisterNmeaVars();
   RegisterBackupVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <istream>
 #include <ostream>
+#include <sstream>
 #include <thread>
 
 #include "core/vars.h"
@@ -87,7 +88,7 @@ bool HeadlessBackend::WaitRunning() {
 void HeadlessBackend::LoopTick() {
   if (WaitRunning()) return;
   // Keys typed ahead are handled (one per pass) before the next command.
-  if (KeyWaiting() && ++keyStall_ < kKeyStallLimit) return;
+  if ((KeyWaiting() || MouseWaiting()) && ++keyStall_ < kKeyStallLimit) return;
   keyStall_ = 0;
   TakeCommand();
 }
@@ -209,6 +210,20 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
            << '\n';
     tones_.clear();
     out_ << "--- end\n";
+  } else if (v == "mouse" && cmd.hasArg) {
+    // X Y [left|right]: the pointer to a pixel, then the button there.
+    std::istringstream in(cmd.arg);
+    int x = -1, y = -1;
+    std::string button, extra;
+    in >> x >> y;
+    bool ok = !in.fail() && x >= 0 && x < kScreenWidth && y >= 0 && y < screen.height;
+    if (ok && in >> button) ok = (button == "left" || button == "right") && !(in >> extra);
+    if (!ok) {
+      Error(line);
+    } else {
+      PushMouse(MouseEvent{x, y, 0});
+      if (!button.empty()) PushMouse(MouseEvent{x, y, button == "left" ? 1 : 2});
+    }
   } else if (v == "quit" && noArg) {
     out_.flush();
     throw ProgramExit{0};

@@ -11,6 +11,7 @@ namespace {
 struct KeyboardState {
   std::deque<std::string> buffer;  // keys typed and not yet read, oldest first
   std::string lastLine;            // the last line typed (for the fault dump)
+  std::deque<MouseEvent> mouse;    // window mouse events not yet taken
 };
 KeyboardState keyboard;
 
@@ -111,7 +112,25 @@ void PushKey(std::string_view key) {
 
 bool KeyWaiting() { return !keyboard.buffer.empty(); }
 
+void PushMouse(const MouseEvent& event) {
+  // Motion only matters where it ends: a run of motions is one event.
+  if (event.button == 0 && !keyboard.mouse.empty() && keyboard.mouse.back().button == 0)
+    keyboard.mouse.back() = event;
+  else if (keyboard.mouse.size() < 64)
+    keyboard.mouse.push_back(event);
+}
+
+bool MouseWaiting() { return !keyboard.mouse.empty(); }
+
+bool TakeMouse(MouseEvent& event) {
+  if (keyboard.mouse.empty()) return false;
+  event = keyboard.mouse.front();
+  keyboard.mouse.pop_front();
+  return true;
+}
+
 void ResetKeyboard() {
+  keyboard.mouse.clear();
   keyboard.buffer.clear();
   keyboard.lastLine.clear();
 }

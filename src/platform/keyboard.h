@@ -37,6 +37,16 @@ bool KeyWaiting();
 // Empties the keyboard buffer and forgets the last line (tests).
 void ResetKeyboard();
 
+// The window's mouse: the pointer at a screen pixel (0..639, 0..349), and
+// button 0 for motion alone, 1 for the left and 2 for the right button.
+struct MouseEvent {
+  int x = 0, y = 0;
+  int button = 0;
+};
+void PushMouse(const MouseEvent& event);
+bool MouseWaiting();
+bool TakeMouse(MouseEvent& event);
+
 // 800 Hz for 4.5 ticks. Callers check whether beeps are off.
 void Beep();
 // Tone of frequencyHz for ticks of 1/18.2 s; queued and played in the background.

@@ -346,6 +346,18 @@ void SdlBackend::Handle(const SDL_Event& e) {
       }
       for (const std::string& key : SdlTextKeys(e.text.text)) PushKey(key);
       break;
+    // The mouse acts as the serial mouse does: motion moves the map cursor,
+    // the left button is Enter, the right one opens the zoom bar. With the
+    // logical size set, SDL gives positions in the 640x480 logical area,
+    // over which the page is stretched.
+    case SDL_MOUSEMOTION:
+      PushMouse(MouseEvent{e.motion.x, e.motion.y * screen.height / kLogicalHeight, 0});
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
+        PushMouse(MouseEvent{e.button.x, e.button.y * screen.height / kLogicalHeight,
+                             e.button.button == SDL_BUTTON_LEFT ? 1 : 2});
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The texture's content is gone: fill it again.

@@ -443,7 +443,7 @@ bool LoadBackup(const std::string& name, bool append) {
     if (!run.outLines.empty()) RestoreOutgoingLines(run.outLines);
   }
   Close(kBackupFile);
-  if (!loop.backupPath.empty()) DrawMap();
+  if (!loop.backupPath.empty()) RedrawMap();
   else LatestList();
   return true;
 }
@@ -596,7 +596,7 @@ void ReplayTracks(bool fromFile) {
     }
   }
   std::string call = Upper(Trim(AskLine("Enter one callsign to AUTOTRACK, or hit ENTER to see all")));
-  DrawMap();
+  RedrawMap();
   ReplayRecords(kind, call);
   ResumedNotice();
 }

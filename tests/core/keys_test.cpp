@@ -126,6 +126,9 @@ TEST_F(KeysTest, CursorAndViewKeys) {
   HandleKey(Ext(66));  // F8
   EXPECT_EQ(loop.lastGpsTime, 0);
 
+  // The redraws of "Y" raised the borders range to half the range.
+  EXPECT_EQ(mapDraw.bordersRange, view.range / 2);
+  mapDraw.bordersRange = 256;
   HandleKey(Ext(61));  // F3
   EXPECT_EQ(mapDraw.bordersRange, 128);
   HandleKey(Ext(62));  // F4
@@ -142,9 +145,13 @@ TEST_F(KeysTest, SymbolKeysAndTheMap) {
   loop.screenMode = "MAP";
   HandleKey("#");
   EXPECT_FALSE(keys.showAllSymbols);
-  // Off the map every key shows all symbols again.
-  loop.screenMode = "POSITS";
+  // "*" draws the map, where the selection holds; off the map every key
+  // shows all symbols again.
   HandleKey("*");
+  EXPECT_FALSE(keys.showAllSymbols);
+  EXPECT_EQ(loop.screenMode, "MAP");
+  loop.screenMode = "POSITS";
+  HandleKey("Z");
   EXPECT_TRUE(keys.showAllSymbols);
 
   // Space on a valid map page with two pages: page 1 comes back at once.
@@ -201,13 +208,13 @@ TEST_F(KeysTest, AfterKeyNotices) {
   tables.hookedIndex = 5;
   mapDraw.bordersMode = mapDraw.hierarchy = true;
   keys.onScreenHelp = 4;
-  HandleKey(Ext(72));  // Up keeps the on-screen list
+  HandleKey(Ext(72));  // Up keeps the on-screen list and scrolls it back
   EXPECT_EQ(Mid(Row(1), 17, 30), " YOU MAY BE STILL CONNECTED...");
   EXPECT_EQ(RTrim(Row(24)),
             " ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***");
   EXPECT_EQ(tables.hookedIndex, -1);
   EXPECT_FALSE(mapDraw.bordersMode || mapDraw.hierarchy);
-  EXPECT_EQ(keys.onScreenHelp, 4);
+  EXPECT_EQ(keys.onScreenHelp, 1);
   HandleKey(Ext(80));
   HandleKey(Ext(59));  // F1 opens the HELPs menu (timing out here)
   EXPECT_EQ(keys.onScreenHelp, 4);

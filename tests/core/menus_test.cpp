@@ -129,6 +129,8 @@ TEST_F(MenusTest, OwnPositionAtTheCursor) {
   config.firstRunHint = true;
   view.cursorPosText = "4215.50N/07130.25W";
   Answer({"m"});
+  AnswerLine("");  // the latitude and longitude as they are
+  AnswerLine("");
   HandleKey("I");
   EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4215.50N/07130.25W");
   EXPECT_FALSE(config.firstRunHint);
@@ -141,6 +143,8 @@ TEST_F(MenusTest, OwnPositionAtTheCursor) {
   view.cursorPosText.clear();
   config.firstRunHint = true;
   Answer({"m"});
+  AnswerLine("");
+  AnswerLine("");
   HandleKey("I");
   EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4215.50N/07130.25W");
   EXPECT_TRUE(config.firstRunHint);
@@ -180,13 +184,15 @@ TEST_F(MenusTest, PlotChoices) {
   for (auto& c : cases) {
     df = DfState{};
     plot = PlotState{};
+    // A plots-only redraw keeps the picture: a pixel set before stays.
+    SetPixel(300, 200, 5);
     Answer({"p", c.letter});
     HandleKey("M");
     EXPECT_EQ(df.plotOn, c.dfOn) << c.letter;
     EXPECT_EQ(df.plotMode, c.dfMode) << c.letter;
     EXPECT_EQ(plot.phgPlot, c.phg) << c.letter;
-    EXPECT_EQ(mapDraw.redrawMode, 1) << c.letter;
-    mapDraw.redrawMode = 0;
+    EXPECT_EQ(Point(300, 200), 5) << c.letter;
+    EXPECT_EQ(mapDraw.redrawMode, 0) << c.letter;
   }
 }
 
