@@ -7,6 +7,7 @@
 
 #include "core/loop.h"
 #include "core/settings.h"
+#include "decode/current_forms.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "platform/backend.h"
@@ -59,6 +60,31 @@ std::vector<std::string> Capture() {
   return lines;
 }
 
+// Today's channel: the same 50 stations in today's forms, as a feed or a
+// KISS TNC delivers them.
+std::vector<std::string> CurrentCapture() {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 600; ++i) {
+    std::string n = std::to_string(100 + i % 50);
+    std::string call = "K" + n + "AB";
+    std::string mm = TwoDigits(i % 60);
+    switch (i % 10) {
+      case 0: lines.push_back(call + ">APDW16,WIDE1-1,qAR,W1GATE:=3859." + mm + "N/07701.50W-home " + n); break;
+      case 1: lines.push_back(call + "-9>APRS,TCPIP*,qAC,T2USA:!/:h_);#G^>7SCmobile " + n); break;
+      case 2: lines.push_back(call + "-9>SX5Y1Q,WIDE1-1,qAR,W1GATE:`iYNn\"O>/\"4I}Mobile " + n); break;
+      case 3: lines.push_back(call + ">APRS::N0CALL   :Hello number " + n + "{" + mm + "}"); break;
+      case 4: lines.push_back(call + ">APRS:@1145" + mm + "h3859.11N/07701.50W_220/004g005t077r000p001P002h50b10132"); break;
+      case 5: lines.push_back(call + ">APRS:;EVENT" + std::to_string(i % 5) + "    *092345z38" + mm +
+                              ".11N/07701.50W>Field day site"); break;
+      case 6: lines.push_back(call + ">APRS:)AID#" + std::to_string(i % 5) + "!3858.00N/07702.00W+First aid"); break;
+      case 7: lines.push_back("W1GATE>APRS,TCPIP*:}" + call + ">APRS,TCPIP,W1GATE*:!3859.11N/07701.50W-home"); break;
+      case 8: lines.push_back(call + ">APRS::BLN" + std::to_string(i % 10) + "     :Bulletin text " + n); break;
+      case 9: lines.push_back(call + ">APRS:>Net tonight 8pm on 145." + n); break;
+    }
+  }
+  return lines;
+}
+
 void FillTables() {
   tables.ownCall = "N0CALL";
   ResetTables();
@@ -71,7 +97,7 @@ void FillTables() {
   }
 }
 
-void Run(benchmark::State& state, bool monitor) {
+void Run(benchmark::State& state, bool monitor, bool today = false) {
   SetBackend(&backend);
   ResetSettings();
   ResetLoopState();
@@ -80,7 +106,8 @@ void Run(benchmark::State& state, bool monitor) {
   MakeTimeStamp();
   FillTables();
   decode.monitorSuspended = !monitor;
-  std::vector<std::string> lines = Capture();
+  std::vector<std::string> lines = today ? CurrentCapture() : Capture();
+  currentForms.source = today ? LineSource::Feed : LineSource::TextTnc;
   size_t next = 0;
   for (auto _ : state) {
     // The inbox would fill and reject; keep it as a busy station keeps it.
@@ -103,5 +130,8 @@ BENCHMARK(BM_DecodeAndStore);
 // The decoder and the store alone (no monitor drawing).
 void BM_DecodeAndStoreNoMonitor(benchmark::State& state) { Run(state, false); }
 BENCHMARK(BM_DecodeAndStoreNoMonitor);
+// A mixed capture of today's forms, each translated before it is decoded.
+void BM_DecodeCurrentForms(benchmark::State& state) { Run(state, false, true); }
+BENCHMARK(BM_DecodeCurrentForms);
 
 }  // namespace

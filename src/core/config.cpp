@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/channel_settings.h"
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
@@ -477,6 +478,7 @@ void ReadConfig() {
     read(line);
   }
   Close(kConfigFile);
+  ReadChannelFile(cfg.configFileName);
 }
 
 bool WriteConfigFile(const std::string& name) {
@@ -494,7 +496,11 @@ bool WriteConfigFile(const std::string& name) {
   }
   for (int attempt = 0;; ++attempt) {
     std::filesystem::rename(ResolvePath(temp), ResolvePath(target), ec);
-    if (!ec) return true;
+    // Today's channel settings go beside it (the 45 lines stay as they are).
+    if (!ec) {
+      WriteChannelFile(name);
+      return true;
+    }
     if (attempt >= 2 || ReportFault(kFaultDeviceIo) == FaultAction::Skip) break;
   }
   if (loop.lastError == 0) loop.lastError = kFaultDeviceIo;

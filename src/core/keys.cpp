@@ -14,6 +14,7 @@
 #include "core/setup_menus.h"
 #include "core/status.h"
 #include "core/vars.h"
+#include "decode/current_forms.h"
 #include "decode/dx.h"
 #include "decode/packet.h"
 #include "df/df_unit.h"
@@ -396,6 +397,8 @@ void KeyStep() {
   }
   if (view.readoutPending && std::fabs(Seconds() - loop.lastKeyTime) > 0.1) PlotCur();
   if (loop.keyText.empty()) return;
+  // A key clears an emergency that held the bottom row.
+  EmergencyKey();
   std::string key = loop.keyText;
   HandleKey(key);
 }

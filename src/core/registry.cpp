@@ -1,4 +1,5 @@
 // Every subsystem's named state, registered for the headless script.
+#include "core/channel_settings.h"
 #include "core/config.h"
 #include "core/keys.h"
 #include "core/loop.h"
@@ -47,6 +48,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterMapDrawVars();
   RegisterNmeaVars();
   RegisterBackupVars();
+  RegisterChannelVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
   return refused;
 }

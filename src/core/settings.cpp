@@ -1,11 +1,13 @@
 #include "core/settings.h"
 
+#include "core/channel_settings.h"
 #include "core/vars.h"
 
 Settings cfg;
 
 void ResetSettings() {
   cfg = Settings{};
+  ResetChannelSettings();
   for (Record& path : cfg.namedPaths) path = Record(64, "*");
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/channel_settings.h"
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
@@ -228,9 +229,11 @@ void PeriodsPrompt() {
 }
 
 std::string SetupMenu() {
-  std::string answer = MenuPrompt("SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide");
+  std::string answer =
+      MenuPrompt("SETUP:  Channel..., GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide");
   std::string result = answer;
   if (answer == "T") InitTnc();
+  else if (answer == "C") ChannelMenu();
   else if (answer == "P") PeriodsPrompt();
   else if (answer == "S") result = "SAVE";
   else if (answer == "O") result = OtherSetupMenu();

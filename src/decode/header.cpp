@@ -6,6 +6,7 @@
 #include "core/loop.h"
 #include "core/settings.h"
 #include "decode/columns.h"
+#include "decode/current_forms.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "link/transmit_set.h"
@@ -125,7 +126,9 @@ void ParseHeader(const std::string& line) {
     if (CharAt(info, 20) == '.') d.acceptFlag = 1;
   }
   // 12.
-  if (KnownPrefix(d.destPrefix)) d.acceptFlag = 1;
+  // A tracker's destination-coded report carries its latitude in the
+  // destination, which is then no destination to filter on.
+  if (KnownPrefix(d.destPrefix) || DestinationCoded(dest, info)) d.acceptFlag = 1;
   if (cfg.gdsqFilter) d.acceptFlag = 1;
   // 13-15. The modes read only their own traffic.
   if (cfg.ignoreMode) {

@@ -7,10 +7,12 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/channel_settings.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/columns.h"
+#include "decode/current_forms.h"
 #include "decode/packet.h"
 #include "decode/reports.h"
 #include "link/transmit_set.h"
@@ -31,15 +33,46 @@ std::string KeyCall(std::string_view call) { return Left(RTrim(call), 9); }
 
 std::string Tail(std::string_view text, int count) { return Right(text, count); }
 
+bool NumberChar(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+// Where the message number starts: after the last "{", when 1 to 5 letters
+// or digits end the text there (today's senders number with up to five);
+// 0 when the text carries none.
+// A single character after the "{" is a number whatever it is, as it
+// always was.
+int NumberStart(const std::string& text) {
+  int n = Len(text);
+  for (int len = 1; len <= 5 && len < n; ++len) {
+    if (len > 1 && !NumberChar(text[static_cast<size_t>(n - len)])) return 0;
+    if (text[static_cast<size_t>(n - len - 1)] == '{') return n - len + 1;
+  }
+  return 0;
+}
+
 // A message text without its "{" + number (the number is not part of it).
 std::string WithoutNumber(const std::string& text) {
-  int n = Len(text);
-  if (n >= 2 && text[static_cast<size_t>(n - 2)] == '{') return text.substr(0, static_cast<size_t>(n - 2));
+  int start = NumberStart(text);
+  if (start > 0) return text.substr(0, static_cast<size_t>(start - 2));
   return text;
+}
+
+// The number an acknowledgement or rejection names: the letters and digits
+// after "ack" or "rej", whatever their count.
+std::string AckNumber(std::string_view text) {
+  std::string number;
+  for (char c : text) {
+    if (!NumberChar(c)) break;
+    number += c;
+  }
+  return number;
 }
 
 
 }  // namespace
+
+std::string MessageWithoutNumber(const std::string& text) { return WithoutNumber(text); }
 
 void ResetReceivedMessages() { received = ReceivedMessages{}; }
 
@@ -66,14 +99,16 @@ void HandleMessage(const std::string& line, int colonPos, const std::string& sou
   if (t == "?AP") AnswerQuery(line, false);
   if (Len(line) >= colonPos + 17 || t != "?AP") {
     if (t == "ACK") {
-      AckMsg(sourceCall, Mid(info, 14, 1));
+      AckMsg(sourceCall, AckNumber(Mid(info, 14)));
     } else if (t == "REJ") {
       if (!cfg.beepsOff)
         for (double f : {800.0, 1900.0, 500.0}) Tone(f, 2);
     } else {
       std::string sender = PadTo(Left(sourceCall, 9), 9);
+      // A reply-ack in the message acknowledges our own line.
+      if (!currentForms.last.replyAck.empty()) AckMsg(sourceCall, currentForms.last.replyAck);
       std::string ack = StoreMessage(line, sender + Left(Mid(info, 10), 67));
-      if (cfg.masterSlave != -1) SendInfo(sender + ack);
+      if (cfg.masterSlave != -1) SendInfo(TodaysForm(':', sender + ack));
     }
   }
 }
@@ -86,7 +121,8 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
   for (int i = 1; i <= m.inCount; ++i)
     if (m.inMsgs[i] == text) dupe = i;
   // 2.
-  std::string number = CharAt(line, Len(line) - 1) == '{' ? Right(line, 1) : "";
+  int start = NumberStart(line);
+  std::string number = start > 0 ? Mid(line, start) : "";
   std::string ack = ":ack" + number;
   if (dupe > 0) {
     // 3. Acknowledged again: the first acknowledgement did not arrive.

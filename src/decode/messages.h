@@ -25,4 +25,6 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
                    std::string_view addressee);
 void StoreTraffic(const std::string& line, int colonPos, std::string_view call,
                   std::string_view addressee);
+// A message line without its "{" + number (1 to 5 characters).
+std::string MessageWithoutNumber(const std::string& text);
 void RegisterReceivedMessageVars();

@@ -8,6 +8,7 @@
 #include "core/vars.h"
 #include "decode/columns.h"
 #include "decode/compressed.h"
+#include "decode/current_forms.h"
 #include "decode/dx.h"
 #include "decode/messages.h"
 #include "decode/reports.h"
@@ -97,9 +98,41 @@ void Dispatch(std::string& line) {
   }
 }
 
+// The header check and the decoders, for a line heard here or carried
+// inside a third-party packet.
+void DecodePacketLine(std::string& line) {
+  DecodeState& d = decode;
+  // A packet heard elsewhere and passed on ("}" + its whole monitor line) is
+  // decoded as if heard; the line as received stays in the VIEW buffer.
+  std::string inner = ThirdPartyLine(line);
+  if (!inner.empty() && currentForms.thirdPartyDepth < 2) {
+    ++currentForms.thirdPartyDepth;
+    DecodePacketLine(inner);
+    --currentForms.thirdPartyDepth;
+    return;
+  }
+  // 11-12.
+  ParseHeader(line);
+  if (d.acceptFlag == 0) return;
+  FindPosit(d.sourceCall);
+  // 13.
+  if (CharAt(line, d.colonPos + 1) == kStx && cfg.arnavOn) ArnavInput(line, d.colonPos, d.remainder);
+  if (d.acceptFlag == 99) Ctraq(Mid(line, d.gtPos + 2, 6), line, d.colonPos);
+  // Today's forms become the classic ones before the decoders see them.
+  currentForms.last = FormResult{};
+  bool translated = d.acceptFlag != 99 && TranslateCurrentForm(line, d.gtPos, d.colonPos);
+  d.infoType = Mid(line, d.colonPos + 1, 1);
+  // 14.
+  Dispatch(line);
+  if (translated) AfterCurrentForm();
+}
+
 }  // namespace
 
-void ResetDecode() { decode = DecodeState{}; }
+void ResetDecode() {
+  decode = DecodeState{};
+  ResetCurrentForms();
+}
 
 void DoRcvPkt(const std::string& received) {
   DecodeState& d = decode;
@@ -120,7 +153,7 @@ void DoRcvPkt(const std::string& received) {
     loop.diagText = "Finished DoRcvPkt";
     return;
   }
-  if (Len(line) > kLongLine) {
+  if (LineTooLong(line, currentForms.source)) {
     d.lineTag = "Long";
   } else if (Mid(line, 46, 2) == "Z " && DxListingLine(line)) {
     // 8. consumed by the DX-cluster mail listing
@@ -130,17 +163,7 @@ void DoRcvPkt(const std::string& received) {
       line = TraqDeLine(line);
       d.shownLine = line;
     }
-    // 11-12.
-    ParseHeader(line);
-    if (d.acceptFlag != 0) {
-      FindPosit(d.sourceCall);
-      // 13.
-      if (CharAt(line, d.colonPos + 1) == kStx && cfg.arnavOn) ArnavInput(line, d.colonPos, d.remainder);
-      if (d.acceptFlag == 99) Ctraq(Mid(line, d.gtPos + 2, 6), line, d.colonPos);
-      d.infoType = Mid(line, d.colonPos + 1, 1);
-      // 14.
-      Dispatch(line);
-    }
+    DecodePacketLine(line);
   }
   // 15.
   if (Len(line) > 12) ShowLine(2, d.lineTag);
@@ -169,4 +192,5 @@ constexpr VarEntry kDecodeVars[] = {
 void RegisterDecodeVars() {
   RegisterVars(kDecodeVars);
   RegisterReceivedMessageVars();
+  RegisterCurrentFormVars();
 }

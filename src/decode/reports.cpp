@@ -8,6 +8,7 @@
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "decode/columns.h"
+#include "decode/current_forms.h"
 #include "decode/dx.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
@@ -234,7 +235,10 @@ void DecodeReport(std::string& line) {
     return;
   }
   // 7.
-  if ((marker == '*' || marker == '_') && CharAt(line, d.colonPos + 26) == '/')
+  // Today's objects and items may stand on the alternate symbol table.
+  char objectTable = CharAt(line, d.colonPos + 26);
+  if ((marker == '*' || marker == '_') &&
+      (objectTable == '/' || (objectTable == '\\' && currentForms.last.itemOrObject)))
     RewriteObject(line, senderCall);
   // 8.
   int station = FindPosit(d.sourceCall);

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/status.h"
 #include "decode/columns.h"
+#include "decode/current_forms.h"
 #include "decode/packet.h"
 #include "platform/screen.h"
 #include "platform/text.h"
@@ -23,6 +24,8 @@ void PrintRow(int row, int col, std::string_view text) {
 
 void ShowLine(int column, std::string_view text) {
   if (ViewShown() || tables.hookedIndex >= 0 || decode.monitorSuspended) return;
+  // An emergency holds the bottom row until the operator has seen it.
+  if (currentForms.emergencyShown) return;
   int row = loop.bottomRow;
   if (column < 1 || column > 79) return;
   std::string_view shown = text;

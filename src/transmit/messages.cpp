@@ -9,6 +9,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/channel_settings.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
@@ -112,8 +113,7 @@ void DrawMsgs(bool fresh) {
   for (int i = 1; i <= InCount(); ++i, ++row) {
     if (row < 1) continue;
     std::string text = received.inMsgs[i];
-    int n = TextLen(text);
-    if (n >= 2 && text[static_cast<size_t>(n - 2)] == '{') text.resize(static_cast<size_t>(n - 2));
+    text = MessageWithoutNumber(text);
     Locate(row, 1);
     Print(PadTo("Fm " + text, 77));
   }
@@ -301,7 +301,7 @@ void SendMsgs(std::string_view which) {
         xmt.wantedVia = cfg.unprotoVia;
         PathSwitch();
       }
-      SendInfo(outmsg::Info(line));
+      SendInfo(TodaysForm(':', outmsg::Info(line)));
       if (!forced) {
         float& interval = m.msgInterval[static_cast<size_t>(i)];
         interval = std::min(interval * 1.5f + 2, cfg.maxPeriod);
@@ -315,12 +315,16 @@ void SendMsgs(std::string_view which) {
 }
 
 void AckMsg(std::string_view sender, std::string_view digit) {
-  if (digit.size() != 1) return;
+  if (digit.empty()) return;
   MessageState& m = msgs;
   std::string from = Upper(PadTo(Left(sender, outmsg::kAddressee.len), outmsg::kAddressee.len));
   for (int i = 1; i <= OutCount(); ++i) {
     std::string& line = m.outMsgs[static_cast<size_t>(i)];
-    if (TextLen(line) < outmsg::kMark.End() || Addressee(line) != from || line.back() != digit[0] ||
+    // The whole number after the line's last "{" must match: an
+    // acknowledgement "ack13" is not one for line 3.
+    size_t brace = line.rfind('{');
+    bool same = brace != std::string::npos && std::string_view(line).substr(brace + 1) == digit;
+    if (TextLen(line) < outmsg::kMark.End() || Addressee(line) != from || !same ||
         outmsg::Get(line, outmsg::kMarkTail) == "* ")
       continue;
     line.replace(outmsg::kMark.col - 1, outmsg::kMark.len, kAckMark);

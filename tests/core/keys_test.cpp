@@ -310,7 +310,7 @@ TEST_F(KeysTest, AltSSaveWritesTheChosenConfigurationFile) {
   HandleKey(Alt('S'));
   EXPECT_EQ(cfg.configFileName, "\\CFIG73.GPS");
   EXPECT_EQ(Lines(ReadFile("CFIG73.GPS")).size(), 45u);
-  EXPECT_EQ(MenusShown().front(), " SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide ? _");
+  EXPECT_EQ(MenusShown().front(), " SETUP:  Channel..., GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide ? _");
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ TEST_F(MenusTest, EveryMenuShowsItsPrompt) {
       {{"C", "f"}, " FILTERS:  Direct, Fade-to-gray, GdSq, HFgate, Junk, PosFltr, Other/BCNS ? _"},
       {{"C", "w"}, " CW COMMANDS:  Enable,  Disable,  FREQ(dx), Setspeed, Test ? _"},
       {{"C", "b"}, " BANDS:  2PORT,  HF,  VHF ? _"},
-      {{AltKey('S')}, " SETUP:  GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide ? _"},
+      {{AltKey('S')}, " SETUP:  Channel..., GPS..., Modes..., Other..., POSrate, SAVE, TNC, Wide ? _"},
       {{AltKey('S'), "g"},
        " GPS OPTNS:  ARNAV, DGPS, GGA, HSP, Klynas, NMEAlog, Off-GPS, SPM, Timesync ? _"},
       {{AltKey('S'), "m"},

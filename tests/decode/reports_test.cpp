@@ -39,8 +39,9 @@ TEST_F(Reports, EachReportForm) {
        "New:"},
       {"no comment", "W1AW>APRS:!3859.11N/07701.50W>", "W1AW      101200 !******/3859.11N/07701.50W>",
        "W1AW      101200", "BCN:"},
-      {"= is not read", "W1AW>APRS:=3859.11N/07701.50W>comment", "",
-       "W1AW      101200 =3859.11N/07701.50W>comment", "New:"},
+      // A station that takes messages: "=" reads as "!".
+      {"= is a position", "W1AW>APRS:=3859.11N/07701.50W>comment",
+       "W1AW      101200 !******/3859.11N/07701.50W>comment", "W1AW      101200 comment", "New:"},
       {"status", "W1AW>APRS:>Net tonight 8pm", "", "W1AW      101200 >Net tonight 8pm", "New:"},
       {"bad hemisphere", "W1AW>APRS:!3859.11N/07701.50X>x", "", "W1AW      101200 !3859.11N/07701.50X>x",
        "New:"},

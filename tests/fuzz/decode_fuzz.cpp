@@ -2,13 +2,16 @@
 // store, as the main loop's TNC line loop runs them, on full tables.
 //
 // Input: the first byte picks filters and modes, the rest is split at line
-// feeds into monitor lines.
+// feeds into monitor lines. A line that begins with a tab is taken as a KISS
+// or feed line (today's longer fields), and every line's text also goes to
+// the translator of today's forms directly, whatever its header.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "core/loop.h"
 #include "core/settings.h"
+#include "decode/current_forms.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "link/transmit_set.h"
@@ -99,6 +102,19 @@ void Modes(uint8_t bits) {
 
 // One line as the TNC line loop takes it: decode, store, then any remainder.
 void Line(std::string line) {
+  currentForms.source = LineSource::TextTnc;
+  if (!line.empty() && line[0] == '\t') {
+    line.erase(0, 1);
+    currentForms.source = LineSource::Feed;
+  }
+  {
+    FormResult result;
+    std::string info = line;
+    FormClock clock;
+    clock.utcDays = 20000;
+    clock.utcSeconds = 43200;
+    TranslateInfo(line.substr(0, std::min<size_t>(line.size(), 6)), info, clock, result);
+  }
   for (int guard = 0; guard < 4; ++guard) {
     nmea.storeNow = false;
     nmea.vtgArrived = false;
