@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "core/channel_settings.h"
 #include "core/config.h"
 #include "core/keys.h"
 #include "core/menus.h"

@@ -598,3 +598,37 @@ TEST_F(ConfigTest, QthPromptHints) {
 }
 
 }  // namespace
+
+// Today's channel settings go beside the configuration: the 45 lines stay
+// as they are, the channel file reads back, and a damaged one keeps the
+// defaults and bounds.
+TEST_F(ConfigTest, ChannelSettingsFileBesideTheConfiguration) {
+  channel.todaysForms = 1;
+  channel.passcode = "12345";
+  channel.feedFilter = "r/38.98/-77.02/50";
+  channel.feedPort = "127.0.0.1:14580";
+  channel.kissTxDelay = 40;
+  channel.tableSize = 5000;
+  ASSERT_TRUE(WriteConfigFile("\\CFIG73.GPS"));
+  EXPECT_EQ(Lines(ReadFile("CFIG73.GPS")).size(), 45u);
+  EXPECT_EQ(ChannelFileName("\\CFIG73.GPS"), "\\CHAN73.GPS");
+  ASSERT_TRUE(std::filesystem::exists(dir / "CHAN73.GPS"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "CHAN73.GPS.new"));
+  ResetSettings();
+  EXPECT_EQ(channel.passcode, "");
+  cfg.configFileName = "\\CFIG73.GPS";
+  ReadConfig();
+  EXPECT_EQ(channel.todaysForms, 1);
+  EXPECT_EQ(channel.passcode, "12345");
+  EXPECT_EQ(channel.feedFilter, "r/38.98/-77.02/50");
+  EXPECT_EQ(channel.feedPort, "127.0.0.1:14580");
+  EXPECT_EQ(channel.kissTxDelay, 40);
+  EXPECT_EQ(channel.tableSize, 5000);
+  // Out-of-range and unknown lines.
+  std::ofstream(dir / "CHAN73.GPS") << "tableSize=9999999\nkissPersist=-4\nnonsense\nother=1\n";
+  ResetChannelSettings();
+  ReadChannelFile("\\CFIG73.GPS");
+  EXPECT_EQ(channel.tableSize, 100000);
+  EXPECT_EQ(channel.kissPersist, 0);
+  EXPECT_EQ(channel.todaysForms, -1);
+}
