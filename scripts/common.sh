@@ -9,8 +9,9 @@ libpng-dev zlib1g-dev libgtest-dev libgmock-dev googletest libbenchmark-dev cons
 # In addition, to run the whole test suite: the virtual display of the
 # window test, /usr/bin/time, and clang with libFuzzer for the fuzz run
 # (clang's sanitizer and fuzzer runtimes are only recommended by clang, and
-# recommended packages are not installed here, so they are named).
-TRAQ_TEST_PACKAGES="xvfb xauth time clang libfuzzer-14-dev libclang-rt-14-dev"
+# recommended packages are not installed here, so they are named), and
+# GDAL's ogrinfo, which reads the GIS exports back.
+TRAQ_TEST_PACKAGES="xvfb xauth time clang libfuzzer-14-dev libclang-rt-14-dev gdal-bin"
 
 # install_missing PACKAGE...: apt-get installs the packages not yet
 # installed, through sudo when not root.

@@ -26,6 +26,7 @@
 #include "platform/serial.h"
 #include "platform/text.h"
 #include "sources/nmea.h"
+#include "stations/gis_export.h"
 #include "stations/backup.h"
 #include "stations/commands.h"
 #include "stations/lists.h"
@@ -158,8 +159,11 @@ std::string OwnCopyName(const std::string& ownCall, int counter) {
 }
 
 void FileMenu() {
-  std::string answer = MenuPrompt("FILE CMDs: Append, DOS, Load, OrderLsts, Replay, Save, ZeroMem");
-  if (answer == "A" || answer == "L") {
+  std::string answer =
+      MenuPrompt("FILE CMDs: Append, DOS, Export, Load, OrderLsts, Replay, Save, ZeroMem");
+  if (answer == "E") {
+    ExportMenu();
+  } else if (answer == "A" || answer == "L") {
     std::string name = AskLoadName();
     if (!name.empty()) LoadBackup(name, answer == "A");
   } else if (answer == "D") {

@@ -16,6 +16,7 @@
 #include "maps/view.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
+#include "stations/gis_export.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
@@ -49,6 +50,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterNmeaVars();
   RegisterBackupVars();
   RegisterChannelVars();
+  RegisterExportCommand();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
   return refused;
 }

@@ -167,6 +167,23 @@ std::vector<std::string> VarNames() {
 
 void RegisterDump(const char* name, DumpFunction dump) { Dumps()[name] = std::move(dump); }
 
+namespace {
+std::map<std::string, ScriptCommandFunction, std::less<>>& ScriptCommands() {
+  static std::map<std::string, ScriptCommandFunction, std::less<>> commands;
+  return commands;
+}
+}  // namespace
+
+void RegisterScriptCommand(const char* verb, ScriptCommandFunction command) {
+  ScriptCommands()[verb] = std::move(command);
+}
+
+bool RunScriptCommand(std::string_view verb, std::string_view arg, std::string& output, bool& known) {
+  auto it = ScriptCommands().find(verb);
+  known = it != ScriptCommands().end();
+  return known && it->second(arg, output);
+}
+
 bool DumpTable(std::string_view name, std::vector<std::string>& lines) {
   auto it = Dumps().find(name);
   if (it == Dumps().end()) return false;

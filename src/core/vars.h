@@ -66,6 +66,14 @@ using DumpFunction = std::function<void(std::vector<std::string>& lines)>;
 void RegisterDump(const char* name, DumpFunction dump);
 bool DumpTable(std::string_view name, std::vector<std::string>& lines);
 
+// A command of the script that a subsystem adds ("export FORMAT FILE"): it
+// gets the argument, may leave text to print, and returns false for a
+// malformed argument or a failure (the script then reports an error).
+using ScriptCommandFunction = std::function<bool(std::string_view arg, std::string& output)>;
+void RegisterScriptCommand(const char* verb, ScriptCommandFunction command);
+// False (known false) when no subsystem added that verb.
+bool RunScriptCommand(std::string_view verb, std::string_view arg, std::string& output, bool& known);
+
 // Runs every subsystem's registration once (idempotent); returns the names
 // that registration refused (none, in a sound build).
 const std::vector<std::string>& RegisterAllVars();

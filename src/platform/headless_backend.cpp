@@ -228,7 +228,12 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     out_.flush();
     throw ProgramExit{0};
   } else {
-    Error(line);
+    // A command one of TRAQ's subsystems adds (export ...).
+    std::string output;
+    bool known = false;
+    bool ok = RunScriptCommand(v, cmd.arg, output, known);
+    out_ << output;
+    if (!ok) Error(line);
   }
   out_.flush();
 }

@@ -16,7 +16,7 @@ std::string AltKey(char c) { return ExtKey(AltScan(c)); }
 
 TEST_F(MenusTest, EveryMenuShowsItsPrompt) {
   MenuCase cases[] = {
-      {{"F"}, " FILE CMDs: Append, DOS, Load, OrderLsts, Replay, Save, ZeroMem ? _"},
+      {{"F"}, " FILE CMDs: Append, DOS, Export, Load, OrderLsts, Replay, Save, ZeroMem ? _"},
       {{"I"}, " INPUTS:  AddOBJ, DF, Heading, My-pos, PwrHtGain, Save-my, Up-my ? _"},
       {{"M"}, " MAPcmds:  Altmap Brdrs Chng Features Hrchry Lock Overlay Plots Save Which ? _"},
       {{"M", "p"}, " PLOTS:  CAP, DF, FadeDF, GridSq, Heard, NotHrd, PwrHtGn, RngRngs ? _"},
