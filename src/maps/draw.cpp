@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "maps/maplist.h"
@@ -159,7 +160,7 @@ void RegisterMapDrawVars() {
 }
 
 void RedrawMap() {
-  loop.screenMode = "MAP";
+  loop.screenMode = screens::kMap;
   mapDraw.mapPageValid = true;
   view.cosLat = std::cos(view.viewLat / 57.296f);
   if (mapDraw.lockedSlot < 0) ChooseMap(view.viewLat, view.viewLon, view.range, view.cosLat);
@@ -167,7 +168,7 @@ void RedrawMap() {
 }
 
 void ShowMap() {
-  loop.screenMode = "MAP";
+  loop.screenMode = screens::kMap;
   int slot = ObtainSlot(maps.currentMap);
   (void)slot;
   // The range limits; a map of 2400 or more (a chart-like map) may be

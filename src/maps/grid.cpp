@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "decode/position.h"
 #include "maps/draw.h"
@@ -253,7 +254,7 @@ void ShowCapGrid() {
       }
     }
   }
-  if (loop.screenMode != "MAP") return;
+  if (loop.screenMode != screens::kMap) return;
   int cursorChart = -1;
   for (int i = 0; i < kCapChartCount; ++i) {
     const std::string& r = grid.capCharts[i];

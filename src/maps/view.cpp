@@ -7,6 +7,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/position.h"
@@ -43,7 +44,7 @@ int drawnPage = 0;
 
 void EraseCursor() {
   if (!view.cursorDrawn) return;
-  if (loop.screenMode != "MAP" || screen.drawPage != drawnPage) return;
+  if (loop.screenMode != screens::kMap || screen.drawPage != drawnPage) return;
   PutImage(view.drawnX - 4, view.drawnY - 3, loop.cursorImage);
   view.cursorDrawn = false;
 }
@@ -185,7 +186,7 @@ void PlotCur() {
                  loop.vscale + loop.centreY;
   view.cursorX = ToSingle(x);
   view.cursorY = ToSingle(y);
-  if (Visible(x, y) && loop.screenMode == "MAP" && !view.zoomBarShown) {
+  if (Visible(x, y) && loop.screenMode == screens::kMap && !view.zoomBarShown) {
     if (view.tilt3D) Perspective(x, y);
     view.drawnX = x;
     view.drawnY = y;
@@ -330,7 +331,7 @@ void EnterLatLong(std::string& posText) {
 
 std::string MouseButton(bool left) {
   view.mouseClicked = true;
-  bool onMap = loop.screenMode == "MAP";
+  bool onMap = loop.screenMode == screens::kMap;
   if (left) {
     if (view.zoomBarShown) {
       view.zoomBarShown = false;
@@ -395,7 +396,7 @@ void ReadMouse() {
     MouseKey(key);
     return;
   }
-  if ((dx != 0 || dy != 0) && loop.screenMode == "MAP") MoveCursor(dx, dy);
+  if ((dx != 0 || dy != 0) && loop.screenMode == screens::kMap) MoveCursor(dx, dy);
 }
 
 void WindowMouse() {
@@ -403,7 +404,7 @@ void WindowMouse() {
   while (TakeMouse(e)) {
     if (e.button == 0) {
       // The cursor follows the pointer: the view pixel under it.
-      if (loop.screenMode != "MAP") continue;
+      if (loop.screenMode != screens::kMap) continue;
       double ppd = view.pixelsPerDegree > 0 ? view.pixelsPerDegree : 1;
       double xs = view.xStretch != 0 ? view.xStretch : kPixelAspect;
       view.cursorLon = ToSingle(view.viewLon - (e.x - 320) / (ppd * xs));
