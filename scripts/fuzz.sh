@@ -1,16 +1,23 @@
 #!/bin/sh
-# Fuzzes the packet decoder for 60 s (or $1 seconds) under AddressSanitizer
-# and UndefinedBehaviorSanitizer, starting from the seed corpus. Exits
-# non-zero when the fuzzer finds a crash, a leak or undefined behaviour.
+# Fuzzes the packet decoder and the map readers for 30 s each (or $1
+# seconds each) under AddressSanitizer and UndefinedBehaviorSanitizer,
+# starting from the seed corpora. Exits non-zero when a fuzzer finds a
+# crash, a leak or undefined behaviour.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TRAQ_FUZZ_BUILD:-"$root/build-fuzz"}  # another build directory may be given
-seconds=${1:-60}
+seconds=${1:-30}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAQ_FUZZ=ON -DTRAQ_SANITIZE=ON -DTRAQ_BENCH=OFF >/dev/null
-ninja -C "$build" decode_fuzz
-work="$build/corpus"
-mkdir -p "$work"
+ninja -C "$build" decode_fuzz maps_fuzz
 cd "$build"
-exec ./decode_fuzz -max_total_time="$seconds" -max_len=512 -timeout=10 -print_final_stats=1 \
-  "$work" "$root/tests/fuzz/corpus"
+# Each target: its name, the longest input, its seed corpus.
+run() {
+  work="$build/corpus-$1"
+  mkdir -p "$work"
+  echo "== $1 for $seconds s"
+  ./"$1" -max_total_time="$seconds" -max_len="$2" -timeout=10 -print_final_stats=1 \
+    "$work" "$root/tests/fuzz/$3"
+}
+run decode_fuzz 512 corpus
+run maps_fuzz 8192 maps_corpus
