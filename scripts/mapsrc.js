@@ -5,7 +5,8 @@
 //   *.lines   line layers: "> remark" starts a line, then "lon lat" per point
 //             (degrees, east positive), as `gmt coast -M` writes them
 //   states.txt  one US state a line: postal code|name|west|south|east|north
-//   cities.txt  one place a line: name|lat|lon|population|country|admin
+//   cities.txt  one place a line: name|lat|lon|population|country|admin|feature
+//               (feature: GeoNames' code, PPLC for a national capital)
 // Usage: node mapsrc.js NODE_MODULES_DIR OUT_DIR
 'use strict';
 const fs = require('fs');
@@ -114,7 +115,7 @@ for (const scale of ['110m', '50m']) {
       .replace(/[|,"]/g, ' ').trim();
     if (!name || /[^\x20-\x7e]/.test(name)) continue;
     const [lon, lat] = c.loc.coordinates;
-    out.push(`${name}|${lat.toFixed(5)}|${lon.toFixed(5)}|${c.population}|${c.country}|${c.adminCode}`);
+    out.push(`${name}|${lat.toFixed(5)}|${lon.toFixed(5)}|${c.population}|${c.country}|${c.adminCode}|${c.featureCode}`);
   }
   fs.writeFileSync(path.join(outDir, 'cities.txt'), out.join('\n') + '\n');
 }

@@ -159,7 +159,11 @@ Sources LoadSources(const Options& o) {
     std::string part;
     while (std::getline(ss, part, '|')) f.push_back(part);
     if (f.size() < 4) continue;
-    s.places.push_back({f[0], std::atof(f[1].c_str()), std::atof(f[2].c_str()), std::atol(f[3].c_str())});
+    // A national capital counts as a place four times its size: it is what
+    // an operator looks for on a map of a country.
+    long size = std::atol(f[3].c_str());
+    if (f.size() > 6 && f[6] == "PPLC") size *= 4;
+    s.places.push_back({f[0], std::atof(f[1].c_str()), std::atof(f[2].c_str()), size});
   }
   return s;
 }
@@ -372,7 +376,7 @@ void PlanUsa(const Options& o, const Sources& src) {
   // Nested maps of the demo area, down to about 8 miles.
   for (double e : {256.0, 128.0, 64.0, 32.0, 16.0, 8.0}) {
     char file[64];
-    std::snprintf(file, sizeof file, "DC%g.MAP", e);
+    std::snprintf(file, sizeof file, "DCA%g.MAP", e);
     Make(o, src, SpecAround(file, "Washington DC area", 38.9, -77.0, e), form, 1, made);
   }
   ListHeader h;

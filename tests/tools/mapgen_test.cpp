@@ -182,7 +182,7 @@ TEST(MapgenTest, LabelsBySizeWithinTheSlot) {
     const char* name;
     const char* text;
   } names[] = {{"Friendship Heights Village", "Friendship H"}, {"Saint Petersburg", "St Petersbur"},
-               {"Fort Lauderdale", "Ft Lauderdal"}, {"Salt Lake City", "Salt Lake Cy"},
+               {"Fort Lauderdale", "Ft Lauderdal"}, {"Salt Lake City", "Salt Lake"}, {"Kansas City", "Kansas City"},
                {"North Little Rock", "N Little Rock"}, {" Paris ", "Paris"}, {"A,B", "A B"}};
   for (const NameCase& c : names) EXPECT_EQ(LabelText(c.name), std::string(c.text).substr(0, 12)) << c.name;
   struct SizeCase {

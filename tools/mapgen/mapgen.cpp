@@ -212,7 +212,7 @@ std::string LabelText(const std::string& name) {
   // Shortened one at a time, only as far as needed to fit.
   static const std::pair<const char*, const char*> kShort[] = {
       {"Saint ", "St "},   {"Sainte ", "Ste "},  {"Fort ", "Ft "},       {"Mount ", "Mt "},
-      {" City", " Cy"},    {" Beach", " Bch"},   {" Heights", " Hts"},   {" Springs", " Spgs"},
+      {" City", ""},       {" Beach", " Bch"},   {" Heights", " Hts"},   {" Springs", " Spgs"},
       {" Township", " Twp"}, {"North ", "N "},   {"South ", "S "},       {"East ", "E "},
       {"West ", "W "},     {"Port ", "Pt "},     {"Point ", "Pt "},      {"Lake ", "L "}};
   std::string s = name;
