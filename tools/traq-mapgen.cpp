@@ -84,10 +84,29 @@ std::string Fmt(double v) {
   return b;
 }
 
+// GMT leaves its history file in the directory it runs in: it runs in a
+// scratch directory of its own, removed at exit.
+const std::string& GmtDir() {
+  // Kept alive until the exit handler has removed the directory.
+  static const std::string* dir = [] {
+    auto* d = new std::string((fs::temp_directory_path() / "traq-mapgen-XXXXXX").string());
+    if (!mkdtemp(d->data())) {
+      std::fprintf(stderr, "traq-mapgen: cannot make a scratch directory\n");
+      std::exit(1);
+    }
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(GmtDir(), ec);
+    });
+    return d;
+  }();
+  return *dir;
+}
+
 // Runs gmt coast for a box and reads the lines it dumps.
 template <class ColourOf>
 std::vector<Line> Gmt(const Options& o, const Box& b, const std::string& args, ColourOf colourOf) {
-  std::string cmd = o.gmt + " coast -R" + Fmt(b.west) + "/" + Fmt(b.east) + "/" + Fmt(b.south) + "/" +
+  std::string cmd = "cd " + GmtDir() + " && " + o.gmt + " coast -R" + Fmt(b.west) + "/" + Fmt(b.east) + "/" + Fmt(b.south) + "/" +
                     Fmt(b.north) + " " + args + " -M 2>/dev/null";
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) {
