@@ -168,6 +168,7 @@ struct Prepared {
   std::vector<double> x, y, sig, weight;
   bool closed = false;
   double size = 0;  // larger side of its box, in pixels at the finest range
+  double area = 0;  // of a closed ring, in square pixels at the finest range
 };
 
 std::string Trimmed(std::string s) {
@@ -338,6 +339,9 @@ MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
       y0 = std::min(y0, p.y.back()), y1 = std::max(y1, p.y.back());
     }
     p.size = std::max(x1 - x0, y1 - y0);
+    for (size_t i = 1; p.closed && i < p.x.size(); ++i)
+      p.area += (p.x[i - 1] * p.y[i] - p.x[i] * p.y[i - 1]) / 2;
+    p.area = std::fabs(p.area);
     p.sig = Significance(p.x, p.y);
     p.line = std::move(l);
     prep.push_back(std::move(p));
@@ -364,6 +368,9 @@ MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
       // than a stroke.
       double least = !p.closed ? t : p.line.colour == kWaterColour ? 4 * t : 2 * t;
       if (p.size < least * p.weight[0]) continue;
+      // A long thin lake of the north would be a stroke: a lake needs the
+      // area of a square four tolerances wide.
+      if (p.closed && p.line.colour == kWaterColour && p.area < 16 * t * t * p.weight[0]) continue;
       size_t start = recs.size();
       recs.push_back({0, static_cast<int16_t>(p.line.colour)});
       for (size_t i = 0; i < p.line.pts.size(); ++i) {
