@@ -410,6 +410,12 @@ void WindowMouse() {
       view.cursorLon = ToSingle(view.viewLon - (e.x - 320) / (ppd * xs));
       view.cursorLat = ToSingle(view.viewLat - (e.y - loop.centreY) / (ppd * loop.vscale));
       PlotCur();
+    } else if (e.button == 3 || e.button == 4) {
+      // The wheel: up zooms in on the map (PgDn) and pages back in a list.
+      bool up = e.button == 3;
+      bool onMap = loop.screenMode == screens::kMap;
+      MouseKey(ExtKey((up == onMap) ? kKeyPgDn : kKeyPgUp));
+      return;
     } else {
       MouseKey(MouseButton(e.button == 1));
       view.mouseClicked = false;  // the window has no bytes to discard

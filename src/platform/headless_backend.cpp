@@ -211,18 +211,25 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     tones_.clear();
     out_ << "--- end\n";
   } else if (v == "mouse" && cmd.hasArg) {
-    // X Y [left|right]: the pointer to a pixel, then the button there.
+    // X Y [left|right|up|down]: the pointer to a pixel, then the button
+    // (or the wheel) there.
     std::istringstream in(cmd.arg);
     int x = -1, y = -1;
     std::string button, extra;
     in >> x >> y;
     bool ok = !in.fail() && x >= 0 && x < kScreenWidth && y >= 0 && y < screen.height;
-    if (ok && in >> button) ok = (button == "left" || button == "right") && !(in >> extra);
+    const char* const kButtons[] = {"left", "right", "up", "down"};
+    int code = 0;
+    if (ok && in >> button) {
+      for (int b = 0; b < 4; ++b)
+        if (button == kButtons[b]) code = b + 1;
+      ok = code != 0 && !(in >> extra);
+    }
     if (!ok) {
       Error(line);
     } else {
       PushMouse(MouseEvent{x, y, 0});
-      if (!button.empty()) PushMouse(MouseEvent{x, y, button == "left" ? 1 : 2});
+      if (code != 0) PushMouse(MouseEvent{x, y, code});
     }
   } else if (v == "quit" && noArg) {
     out_.flush();

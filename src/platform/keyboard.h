@@ -38,7 +38,8 @@ bool KeyWaiting();
 void ResetKeyboard();
 
 // The window's mouse: the pointer at a screen pixel (0..639, 0..349), and
-// button 0 for motion alone, 1 for the left and 2 for the right button.
+// button 0 for motion alone, 1 for the left and 2 for the right button,
+// 3 and 4 for the wheel turned up (away from the operator) and down.
 struct MouseEvent {
   int x = 0, y = 0;
   int button = 0;

@@ -358,6 +358,12 @@ void SdlBackend::Handle(const SDL_Event& e) {
         PushMouse(MouseEvent{e.button.x, e.button.y * screen.height / kLogicalHeight,
                              e.button.button == SDL_BUTTON_LEFT ? 1 : 2});
       break;
+    case SDL_MOUSEWHEEL:
+      if (e.wheel.y != 0) {
+        int dir = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+        PushMouse(MouseEvent{0, 0, dir > 0 ? 3 : 4});
+      }
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       // The texture's content is gone: fill it again.
