@@ -186,7 +186,7 @@ void PlotCur() {
                  loop.vscale + loop.centreY;
   view.cursorX = ToSingle(x);
   view.cursorY = ToSingle(y);
-  if (Visible(x, y) && loop.screenMode == screens::kMap && !view.zoomBarShown) {
+  if (Visible(x, y) && loop.screenMode == screens::kMap) {
     if (view.tilt3D) Perspective(x, y);
     view.drawnX = x;
     view.drawnY = y;

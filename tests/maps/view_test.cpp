@@ -99,7 +99,7 @@ TEST_F(ViewTest, ReadoutRowsAndTheQuarterSecondRule) {
   // Keys faster than 0.15 s: the cursor moves, the readout waits.
   view.range = 64;
   ClearPage();
-  loop.lastKeyTime = Seconds() - 0.1;
+  loop.lastKeyTime = Seconds() - 0.12;  // a key 0.12 s ago: still too soon
   view.cursorLat = 39;
   PlotCur();
   EXPECT_TRUE(view.readoutPending);
