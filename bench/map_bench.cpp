@@ -114,6 +114,23 @@ static void BM_RedrawMapFullSlot(benchmark::State& state) {
 }
 BENCHMARK(BM_RedrawMapFullSlot)->Unit(benchmark::kMicrosecond);
 
+// RedrawMap of a committed map of the demo area (the one a fresh station
+// opens on), read from the template directory.
+static void BM_RedrawMapCommitted(benchmark::State& state) {
+  Prepare();
+  SetStationDir(TRAQ_DATA_DIR);
+  ParseMapList("38.9\r\n77\r\n64\r\n0\r\n* BEGIN *\r\nDCA128.MAP,38.9,77,128\r\n");
+  LoadMap(1);
+  if (!maps.mapLoaded) state.SkipWithError("no DCA128.MAP in the template directory");
+  view.viewLat = 38.9f;
+  view.viewLon = 77;
+  view.range = 64;
+  for (auto _ : state) RedrawMap();
+  state.counters["records"] = maps.slots[0].pointCount;
+  state.counters["labels"] = maps.slots[0].labelCount;
+}
+BENCHMARK(BM_RedrawMapCommitted)->Unit(benchmark::kMicrosecond);
+
 // LoadMap of a 3000-record compressed file (read, decode, fill the slot).
 static void BM_LoadMapCompressed3000(benchmark::State& state) {
   Prepare();
