@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "core/keys.h"
 #include "core/loop.h"
 #include "maps/draw.h"
 #include "maps/maplist.h"
@@ -92,8 +93,8 @@ void Prepare() {
   ResetMapDraw();
   ResetView();
   SetStationDir(StationDir().string());
-  loop.screenMode = "MAP";
-  loop.cursorImage = Capture(0, 0, 8, 6);
+  keys.screenMode = "MAP";
+  view.cursorImage = Capture(0, 0, 8, 6);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/loop.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
@@ -18,9 +19,9 @@ void FillTables() {
   ResetSettings();
   ResetLoopState();
   ResetTables();
-  storeCalls = StoreCalls{};
+  ResetSeams();
   // The history is re-seeded in memory as the real save does, without files.
-  storeCalls.saveTrackHistory = [] {
+  seams.saveTrackHistory = [] {
     for (int i = 1; i <= tables.positCount; ++i) tables.trackHistory[i] = tables.positTable[i];
     tables.trackCount = tables.positCount;
   };
@@ -47,7 +48,7 @@ void BM_FindAndStoreFullTables(benchmark::State& state) {
       ++step;
     }
   }
-  storeCalls = StoreCalls{};
+  ResetSeams();
 }
 BENCHMARK(BM_FindAndStoreFullTables);
 
@@ -56,7 +57,7 @@ void BM_FindPositMissing(benchmark::State& state) {
   FillTables();
   std::string missing = Call10("NOTHERE");
   for (auto _ : state) benchmark::DoNotOptimize(FindPosit(missing));
-  storeCalls = StoreCalls{};
+  ResetSeams();
 }
 BENCHMARK(BM_FindPositMissing);
 
@@ -65,7 +66,7 @@ void BM_AddPositFullTable(benchmark::State& state) {
   FillTables();
   int k = 0;
   for (auto _ : state) benchmark::DoNotOptimize(AddPosit(Call(100 + (k++ % 500))));
-  storeCalls = StoreCalls{};
+  ResetSeams();
 }
 BENCHMARK(BM_AddPositFullTable);
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/reset.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -50,7 +51,8 @@ inline void TestBackend::SetLocal(int year, int month, int day, int hour, int mi
 
 // The start every fixture shares: this backend installed at 2026-03-10
 // 12:00:00 local, no clock offset, empty keyboard, blank screen, in-memory
-// ports with nothing in them.
+// ports with nothing in them, and every module's state as the program
+// starts with it (ResetAllState).
 inline void StartTestPlatform(TestBackend& backend) {
   SetBackend(&backend);
   backend.SetLocal(2026, 3, 10, 12, 0, 0);
@@ -59,4 +61,5 @@ inline void StartTestPlatform(TestBackend& backend) {
   ResetScreen();
   ResetPorts();
   UseMemoryPorts(true);
+  ResetAllState();
 }

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "platform/files.h"

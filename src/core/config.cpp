@@ -22,9 +22,11 @@
 #include <vector>
 
 #include "core/channel_settings.h"
+#include "core/display.h"
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
@@ -39,8 +41,11 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "stations/backup.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 
 ConfigState config;
@@ -157,8 +162,8 @@ void ReadMapListName(const std::string& line) {
 // The row count of the file replaces the one the display selection found,
 // but only with a value the display can show.
 void ReadScreenRows(double value) {
-  if (value == 25) loop.screenRows = 25;
-  else if (value == 43 && loop.screenRows == 43) loop.screenRows = 43;
+  if (value == 25) display.screenRows = 25;
+  else if (value == 43 && display.screenRows == 43) display.screenRows = 43;
 }
 
 void ReadSavedView(FieldReader f, SavedView& saved) {
@@ -202,7 +207,7 @@ std::vector<std::function<void(const std::string&)>> LineReaders() {
       [](L l) { FieldReader f(l); cfg.wxOn = f.Flag(); cfg.rainUnits = f.Real(); },
       [](L l) { FieldReader f(l); cfg.dfOn = f.Real(); cfg.dfspMode = f.Flag(); },
       [](L l) { FieldReader f(l); cfg.streetsOut = f.Flag(); cfg.otherDev = f.Flag(); },
-      [](L l) { FieldReader f(l); cfg.gridSquareMode = f.Flag(); loop.spaceMode = f.Flag(); },
+      [](L l) { FieldReader f(l); cfg.gridSquareMode = f.Flag(); modes.spaceMode = f.Flag(); },
       [](L l) { FieldReader f(l); cfg.devRefresh = f.Real(); cfg.devXmt = f.Real(); },
       [](L l) { FieldReader f(l); cfg.dgpsOpt = f.Flag(); cfg.arnavOn = f.Flag(); },
       [](L) {},  // five numbers this system does not use
@@ -240,8 +245,8 @@ std::vector<std::function<void(const std::string&)>> LineReaders() {
       [](L l) {
         FieldReader f(l);
         cfg.masterSlave = f.Real();
-        loop.backupInterval = ToInt16(f.Number());
-        loop.backupPath = f.Text();
+        backup.backupInterval = ToInt16(f.Number());
+        backup.backupPath = f.Text();
       },
       [](L l) { FieldReader f(l); cfg.refLat = f.Real(); cfg.refLong = f.Real(); },
   };
@@ -272,7 +277,7 @@ void WriteConfigLines() {
   fields({cfg.wxOn, cfg.rainUnits, cfg.useWxSymbols});
   fields({cfg.dfOn, cfg.dfspMode});
   fields({cfg.streetsOut, cfg.otherDev});
-  fields({cfg.gridSquareMode, loop.spaceMode});
+  fields({cfg.gridSquareMode, modes.spaceMode});
   fields({cfg.devRefresh, cfg.devXmt});
   fields({cfg.dgpsOpt, cfg.arnavOn});
   fields({0, 0, 0, 0, 0});
@@ -283,9 +288,9 @@ void WriteConfigLines() {
   fields({cfg.amtorMode, cfg.magVar, cfg.avgGroundFeet});
   fields({cfg.wxHighTemp, cfg.wxLowTemp, cfg.wxRain, cfg.wxWind, cfg.metricUnits,
           cfg.wxAlarmRadius});
-  fields({cfg.alias, loop.screenRows});
+  fields({cfg.alias, display.screenRows});
   plain(NumText(cfg.mouseOn ? -1.0f : 0.0f) + " ");
-  fields({cfg.masterSlave, static_cast<int>(loop.backupInterval), loop.backupPath});
+  fields({cfg.masterSlave, static_cast<int>(backup.backupInterval), backup.backupPath});
   fields({cfg.refLat, cfg.refLong});
   for (const Record& path : cfg.namedPaths) plain(path.Trimmed());
   for (const SavedView& saved : view.savedViews) fields({saved.lat, saved.lon, saved.range});
@@ -421,8 +426,8 @@ void InitSettings(const std::string& startSwitch) {
   cfg.configFileName = "\\CFIG73." + ext;
 
   cfg.mapListName = "MAPLIST.USA";
-  loop.bottomRow = 25;
-  loop.rowHeight = 14 * loop.vscale;
+  display.bottomRow = 25;
+  display.rowHeight = 14 * display.vscale;
   ApplyRowLayout();
   cfg.alias = "RELAY";
   cfg.firstPortRole = "TNC";
@@ -435,33 +440,33 @@ void InitSettings(const std::string& startSwitch) {
   tables.trackedIndex = -1;
   tables.alarmIndex = -1;
   cfg.deadReckoning = cfg.autoXmt = cfg.uplinksOn = cfg.otherBcnsFilter = cfg.logOn = true;
-  loop.fadeOn = true;
+  plot.fadeOn = true;
   cfg.unprotoVia = " VIA RELAY";
   xmt.lastVia = " VIA RELAY";
   cfg.maxPeriod = 1200;
   view.viewLat = view.viewLon = 0;
   view.range = 8192;
   for (SavedView& saved : view.savedViews) saved = SavedView{};
-  loop.spaceMode = false;
+  modes.spaceMode = false;
   loop.screenSaverOn = false;
-  loop.backupInterval = 0;
-  loop.backupPath.clear();
+  backup.backupInterval = 0;
+  backup.backupPath.clear();
 
   MakeTimeStamp();
   FillCommandList();
 
-  PrintAt(loop.bottomRow, 1,
+  PrintAt(display.bottomRow, 1,
           " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");
-  FrameRow(loop.bottomRow, 12);
+  FrameRow(display.bottomRow, 12);
 
   decode.ssidSymbols = kDefaultSsidSymbols;
   xmt.queryText = "?TRAQ?";
 }
 
 void ReadConfig() {
-  loop.fileName = cfg.configFileName;
+  recover.fileName = cfg.configFileName;
   if (!OpenFile(kConfigFile, DiskName(cfg.configFileName), FileMode::Read)) {
-    if (loop.lastError == 0) loop.lastError = kFaultFileNotFound;
+    if (recover.lastError == 0) recover.lastError = kFaultFileNotFound;
     return;
   }
   auto readers = LineReaders();
@@ -470,11 +475,11 @@ void ReadConfig() {
       // Past the end: the fault is skipped silently; what was not read
       // keeps its default, and the first run follows.
       ReadLine(kConfigFile);
-      if (loop.lastError == 0) loop.lastError = kFaultPastEnd;
+      if (recover.lastError == 0) recover.lastError = kFaultPastEnd;
       break;
     }
     std::string line = ReadLine(kConfigFile);
-    if (loop.lastError != 0) break;
+    if (recover.lastError != 0) break;
     read(line);
   }
   Close(kConfigFile);
@@ -484,13 +489,13 @@ void ReadConfig() {
 bool WriteConfigFile(const std::string& name) {
   std::string target = DiskName(name);
   std::string temp = target + ".new";
-  loop.fileName = name;
-  loop.lastError = 0;
+  recover.fileName = name;
+  recover.lastError = 0;
   if (!OpenFile(kConfigFile, temp, FileMode::Write)) return false;
   WriteConfigLines();
   Close(kConfigFile);
   std::error_code ec;
-  if (loop.lastError != 0 || !FileExists(temp)) {
+  if (recover.lastError != 0 || !FileExists(temp)) {
     std::filesystem::remove(ResolvePath(temp), ec);
     return false;
   }
@@ -503,17 +508,17 @@ bool WriteConfigFile(const std::string& name) {
     }
     if (attempt >= 2 || ReportFault(kFaultDeviceIo) == FaultAction::Skip) break;
   }
-  if (loop.lastError == 0) loop.lastError = kFaultDeviceIo;
+  if (recover.lastError == 0) recover.lastError = kFaultDeviceIo;
   std::filesystem::remove(ResolvePath(temp), ec);
   return false;
 }
 
 void SaveConfig() {
-  if (loop.lastError != 0) return;
-  int bottom = loop.bottomRow;
+  if (recover.lastError != 0) return;
+  int bottom = display.bottomRow;
   PrintAt(bottom - 1, 1, " You may specify a 3 char extension to your CFIG filename so that when you");
   PrintAt(bottom, 1, " invoke TRAQ from DOS, you can use a /XXX switch to choose your CFIG file.");
-  Box(0, loop.rowHeight * (bottom - 2), 639, loop.rowHeight * bottom - 1, 14);
+  Box(0, display.rowHeight * (bottom - 2), 639, display.rowHeight * bottom - 1, 14);
   ClearInputArea();
   std::string answer = InputLine("Enter an alternate CFIGfile extension (ie, GPS,WX,HF,MOB, etc) (QZV)");
   if (answer.empty()) answer = "QZV";
@@ -534,7 +539,7 @@ void SaveConfig() {
   name = (dot == std::string::npos ? name + "." : name.substr(0, dot + 1)) + ext;
   cfg.configFileName = name;
 
-  loop.fileName = name;
+  recover.fileName = name;
   PrintAt(bottom - 2, 1, " Saving Config to " + name + "...");
   if (!WriteConfigFile(name)) {
     PrintAt(bottom - 2, 1, PadTo(" Saving Config to " + name + "... FAILED!  Previous file kept.", 79));
@@ -595,7 +600,7 @@ void FirstRun(const std::string& versionText) {
     cfg.port2Name = "NONE";
   }
 
-  loop.screenMode = screens::kMap;
+  keys.screenMode = screens::kMap;
   PlotCur();
 
   std::string head = tables.ownCall + " " + stamps.timeStamp + " " + stamps.stampField;
@@ -609,22 +614,22 @@ void FirstRun(const std::string& versionText) {
   config.firstRunHint = true;
   cfg.logOn = false;
   xmt.queryCount = 2;
-  Locate(loop.bottomRow, 1);
+  Locate(display.bottomRow, 1);
 
   // The answers create the missing configuration file, so that the next
   // start reads them and asks nothing. A file that is there but could not
   // be read whole is left as it is: only a save replaces it.
   if (!FileExists(DiskName(cfg.configFileName))) {
-    loop.lastError = 0;
+    recover.lastError = 0;
     WriteConfigFile(cfg.configFileName);
-    loop.lastError = 0;
-    Locate(loop.bottomRow, 1);
+    recover.lastError = 0;
+    Locate(display.bottomRow, 1);
   }
 }
 
 void QthPrompt(bool showList) {
-  double rh = loop.rowHeight;
-  int bottom = loop.bottomRow;
+  double rh = display.rowHeight;
+  int bottom = display.bottomRow;
   PrintAt(3, 52, "Move cursor to your QTH with");
   PrintAt(4, 52, "(shft)arrows, NumLok off and");
   PrintAt(5, 52, "(ctrl) PgDn.  Then press I M");

@@ -22,13 +22,13 @@ void ResetConfigState();
 // every default, the 25-row layout and the packet-processing banner.
 void InitSettings(const std::string& startSwitch);
 // Reads cfg.configFileName; a missing file or a fault while reading leaves
-// loop.lastError set (53 missing, 62 too short).
+// recover.lastError set (53 missing, 62 too short).
 void ReadConfig();
 // The SETUP "SAVE" answer: asks for the extension, then writes the file.
 void SaveConfig();
 // Writes the 45 lines to that file: first beside it ("NAME.new"), then in
 // its place, so that a failed write leaves the previous file as it was.
-// False (with loop.lastError set when a fault caused it) when not written.
+// False (with recover.lastError set when a fault caused it) when not written.
 bool WriteConfigFile(const std::string& name);
 // The first-run questions (start-up, when reading failed); when there is
 // no configuration file, the answers are written as the new one.

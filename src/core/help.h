@@ -6,7 +6,7 @@
 void FillCommandList();
 void ShowHelpFile(const std::string& name, int mode);
 
-// Shows the file named by loop.fileName: mode 0 under SYSTEM\, 1 under
+// Shows the file named by recover.fileName: mode 0 under SYSTEM\, 1 under
 // README\, 99 as typed.
 void ShowTextFile(int mode);
 // HELPs "F": the README files and the viewer.

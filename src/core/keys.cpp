@@ -6,9 +6,11 @@
 #include <cmath>
 
 #include "core/config.h"
+#include "core/display.h"
 #include "core/help.h"
 #include "core/loop.h"
 #include "core/menus.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
@@ -26,11 +28,13 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "sources/nmea.h"
 #include "stations/commands.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "symbols/plot.h"
 #include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 #include "weather/wx_station.h"
 
@@ -62,7 +66,7 @@ void PrintAt(int row, int col, std::string_view text) {
 float CursorStep() {
   if (view.cursorStep > 0) return view.cursorStep;
   float range = view.range > 0 ? view.range : 8192;
-  return 10000 / range * loop.vscale;
+  return 10000 / range * display.vscale;
 }
 
 void ShowMapPage() {
@@ -72,18 +76,18 @@ void ShowMapPage() {
   mapDraw.hierarchy = false;
   df.plotOn = false;
   plot.phgPlot = 0;
-  if (mapDraw.mapPageValid && loop.twoPages == 1 && loop.shownPage == 0) {
+  if (mapDraw.mapPageValid && display.twoPages == 1 && display.shownPage == 0) {
     SetPages(1, 1);
-    loop.shownPage = 1;
-    loop.screenMode = screens::kMap;
+    display.shownPage = 1;
+    keys.screenMode = screens::kMap;
   } else {
     RedrawMap();
   }
 }
 
 void EnterKey() {
-  if (loop.screenMode == screens::kPosits) PositsHookedMenu();
-  else if (loop.screenMode == screens::kLatestList || loop.screenMode == screens::kHeardList || loop.screenMode == screens::kDigiList)
+  if (keys.screenMode == screens::kPosits) PositsHookedMenu();
+  else if (keys.screenMode == screens::kLatestList || keys.screenMode == screens::kHeardList || keys.screenMode == screens::kDigiList)
     LatestHookedMenu();
   else FindAtCursor();
 }
@@ -91,8 +95,8 @@ void EnterKey() {
 void GotoKey() {
   int index = tables.trackedIndex >= 0 ? tables.trackedIndex : 0;
   tables.currentStation = index;
-  if (loop.screenMode != screens::kMap) {
-    loop.commandKey = " ";
+  if (keys.screenMode != screens::kMap) {
+    keys.commandKey = " ";
     if (view.range > 32) view.range = 32;
   }
   ShowStation(index);
@@ -141,7 +145,7 @@ void SingleKey(char key) {
     case 'Q': QuitDialog(); break;
     case 'R':
       ReadMsgs();
-      loop.commandKey.clear();
+      keys.commandKey.clear();
       break;
     case 'S': EnterMsg(); break;
     case 'T': MailList(); break;
@@ -152,8 +156,8 @@ void SingleKey(char key) {
       RedrawMap();
       break;
     case 'U':
-      loop.screenMode = screens::kPathHelp;
-      loop.fileName = "UNPROTO.sys";
+      keys.screenMode = screens::kPathHelp;
+      recover.fileName = "UNPROTO.sys";
       ShowTextFile(0);
       PathEntry();
       break;
@@ -189,7 +193,7 @@ bool IsPagingKey(unsigned char scan) {
 
 void PagingKey(unsigned char scan) {
   if (!PageKeys(static_cast<char>(scan))) return;
-  const std::string& mode = loop.screenMode;
+  const std::string& mode = keys.screenMode;
   if (mode == screens::kLatestList) LatestList();
   else if (mode == screens::kDigiList || mode == screens::kDxMail) DigiList();
   else if (mode == screens::kHeardList) HeardList();
@@ -204,14 +208,14 @@ void PagingKey(unsigned char scan) {
 
 // The 25/43-row toggle; without 43 rows it toggles between 25 and 25.
 void RowToggle() {
-  if (loop.bottomRow == loop.screenRows) {
-    loop.bottomRow = 25;
-    loop.rowHeight = 14 * loop.vscale;
+  if (display.bottomRow == display.screenRows) {
+    display.bottomRow = 25;
+    display.rowHeight = 14 * display.vscale;
   } else {
-    loop.bottomRow = loop.screenRows;
-    loop.rowHeight = 8 * loop.vscale;
+    display.bottomRow = display.screenRows;
+    display.rowHeight = 8 * display.vscale;
   }
-  if (loop.screenRows == 43) {
+  if (display.screenRows == 43) {
     ApplyRowLayout();
     mapDraw.mapPageValid = false;
   }
@@ -253,7 +257,7 @@ void ExtendedKey(unsigned char scan) {
     case kScanAltA: DXall(); break;
     case kScanAltB: EnterBeaconText(); break;
     case kScanAltE:
-      if (loop.screenMode == screens::kBulletins) {
+      if (keys.screenMode == screens::kBulletins) {
         tables.bulletinCount = 0;
         BulletinScreen();
       }
@@ -265,7 +269,7 @@ void ExtendedKey(unsigned char scan) {
     case kScanAltT: ShowTelemetry(true); break;
     case kScanAltS: {
       std::string answer = SetupMenu();
-      loop.lastError = 0;
+      recover.lastError = 0;
       if (answer == "SAVE") {
         SaveConfig();
       } else if (answer == "DoPos") {
@@ -296,7 +300,7 @@ void ExtendedKey(unsigned char scan) {
       StatusBar();
       break;
     case kScanF7: RowToggle(); break;
-    case kScanF8: loop.lastGpsTime = 0; break;
+    case kScanF8: nmea.lastGpsTime = 0; break;
     case kScanF9: CentreOnAll(); break;
     default: break;
   }
@@ -304,30 +308,30 @@ void ExtendedKey(unsigned char scan) {
 
 void AfterKeyNotices(const std::string& key) {
   if (loop.connectedWarning) PrintAt(1, 17, " YOU MAY BE STILL CONNECTED...");
-  if (loop.netconOn != 0)
+  if (modes.netconOn != 0)
     ShowPrompt(" ***  CAUTION!  NETCON is enabled!  You control ALL POSITS!  (^N to cancel)  ***",
                12);
-  if (loop.screenMode != screens::kMap) {
+  if (keys.screenMode != screens::kMap) {
     tables.hookedIndex = -1;
     mapDraw.bordersMode = false;
     mapDraw.hierarchy = false;
     keys.showAllSymbols = true;
   }
-  if (loop.screenMode == screens::kView) ViewScreen(false);
+  if (keys.screenMode == screens::kView) ViewScreen(false);
   bool keepsHelp = key.size() == 2 && key[0] == '\0' &&
                    (static_cast<unsigned char>(key[1]) == kScanUp ||
                     static_cast<unsigned char>(key[1]) == kScanDown ||
                     static_cast<unsigned char>(key[1]) == kScanF1);
   if (!keepsHelp) keys.onScreenHelp = 0;
-  if (loop.newBulletinFlag && std::fabs(Seconds() - loop.lastBulletinAlertTime) > 10) {
+  if (keys.newBulletinFlag && std::fabs(Seconds() - keys.lastBulletinAlertTime) > 10) {
     PrintAt(1, 18, " NEW BULLETIN! CK B-PAGE ");
-    Line(132, loop.rowHeight - 1, 132 + 25 * 8, loop.rowHeight - 1, 13);
+    Line(132, display.rowHeight - 1, 132 + 25 * 8, display.rowHeight - 1, 13);
     if (!cfg.beepsOff) {
       Tone(200, 3);
       Tone(700, 3);
       Tone(1500, 3);
     }
-    loop.lastBulletinAlertTime = Seconds();
+    keys.lastBulletinAlertTime = Seconds();
   }
 }
 
@@ -339,7 +343,7 @@ void ResetKeyState() { keys = KeyState{}; }
 // the row afterwards (a typed answer, its echo, a Backspace) leaves the frame
 // whole; only at the screen's edges does it fall on the row's own pixels.
 void FrameRow(int row, int colour) {
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   double top = std::max(0.0, rh * (row - 1) - 1);
   double bottom = std::min(static_cast<double>(screen.height - 1), rh * row);
   Box(0, top, kScreenWidth - 1, bottom, colour);
@@ -347,18 +351,18 @@ void FrameRow(int row, int colour) {
 
 void ShowNotice(std::string_view text, int colour) {
   PrintAt(1, 60, PadTo(Left(text, 20), 20));
-  Line(404, loop.rowHeight - 1, kScreenWidth - 1, loop.rowHeight - 1, colour);
+  Line(404, display.rowHeight - 1, kScreenWidth - 1, display.rowHeight - 1, colour);
 }
 
 void ShowPrompt(std::string_view text, int colour) {
-  int row = loop.bottomRow - 1;
+  int row = display.bottomRow - 1;
   PrintAt(row, 1, Spaces(80));
   PrintAt(row, 1, Left(text, 80));
   FrameRow(row, colour);
 }
 
 void ClearInputArea() {
-  int row = loop.bottomRow - 2;
+  int row = display.bottomRow - 2;
   PrintAt(row, 1, Spaces(79));
   FrameRow(row, 14);
   Locate(row, 2);
@@ -370,69 +374,69 @@ std::string AskLine(std::string_view question) {
 }
 
 void ResumedNotice() {
-  PrintAt(loop.bottomRow, 1, Spaces(80));
-  FrameRow(loop.bottomRow, 0);
+  PrintAt(display.bottomRow, 1, Spaces(80));
+  FrameRow(display.bottomRow, 0);
   ClearInputArea();
   Print("TRAQ HAS RESUMED PROCESSING... Enter next TRAQ command...");
 }
 
 std::string MenuPrompt(std::string_view text) {
-  int row = loop.bottomRow;
+  int row = display.bottomRow;
   PrintAt(row, 1, PadTo(" " + std::string(text) + " ? _", 80));
   FrameRow(row, 14);
   std::string key = WaitKey(20);
   PrintAt(row, 1, Spaces(80));
   FrameRow(row, 0);
   std::string answer = key == std::string(1, kEnter) ? std::string() : Upper(key);
-  loop.commandKey = answer;
+  keys.commandKey = answer;
   return answer;
 }
 
 void KeyStep() {
-  if (loop.keyText.empty()) loop.keyText = ReadKey();
+  if (keys.keyText.empty()) keys.keyText = ReadKey();
   if (!loop.pendingKey.empty()) {
     // The key kept by the map drawing goes first; one read meanwhile is lost.
-    loop.keyText = loop.pendingKey;
+    keys.keyText = loop.pendingKey;
     loop.pendingKey.clear();
   }
-  if (view.readoutPending && std::fabs(Seconds() - loop.lastKeyTime) > 0.1) PlotCur();
-  if (loop.keyText.empty()) return;
+  if (view.readoutPending && std::fabs(Seconds() - keys.lastKeyTime) > 0.1) PlotCur();
+  if (keys.keyText.empty()) return;
   // A key clears an emergency that held the bottom row.
   EmergencyKey();
-  std::string key = loop.keyText;
+  std::string key = keys.keyText;
   HandleKey(key);
 }
 
 void HandleKey(const std::string& key) {
-  loop.keyText = Upper(key);
-  loop.commandKey = loop.keyText;
-  std::string handled = loop.keyText;
+  keys.keyText = Upper(key);
+  keys.commandKey = keys.keyText;
+  std::string handled = keys.keyText;
   if (handled.size() == 1) SingleKey(handled[0]);
   else if (handled.size() == 2) ExtendedKey(static_cast<unsigned char>(handled[1]));
   // Every key is done with here: a key text left over would run again at
   // the next pass, and a menu answer left in commandKey ("X") would force
   // the next transmit set.
-  loop.keyText.clear();
-  loop.commandKey.clear();
-  loop.lastKeyTime = Seconds();
+  keys.keyText.clear();
+  keys.commandKey.clear();
+  keys.lastKeyTime = Seconds();
   AfterKeyNotices(handled);
 }
 
 void NetconSwitch() {
-  if (loop.netconOn != 0) {
-    loop.netconOn = 0;
+  if (modes.netconOn != 0) {
+    modes.netconOn = 0;
     ShowPrompt("", 0);
     return;
   }
-  loop.netconOn = 1;
+  modes.netconOn = 1;
   double period = Val(AskLine("Enter cycle period"));
-  loop.netconPeriod = std::isfinite(period) ? static_cast<float>(period) : 0;
+  modes.netconPeriod = std::isfinite(period) ? static_cast<float>(period) : 0;
 }
 
 void BulletinScreen() {
   // Spacing lines between bulletins of different senders, unless they did
   // not fit last time; 43 rows always have room.
-  if (loop.bottomRow == 43 || !(keys.bulletinSpacingLines + tables.bulletinCount > 22)) {
+  if (display.bottomRow == 43 || !(keys.bulletinSpacingLines + tables.bulletinCount > 22)) {
     keys.bulletinSpacing = true;
     keys.bulletinSpacingLines = 0;
   } else {
@@ -440,8 +444,8 @@ void BulletinScreen() {
   }
   PrintAt(1, 18, Spaces(25));
   ClearScreen();
-  loop.screenMode = screens::kBulletins;
-  double rh = loop.rowHeight;
+  keys.screenMode = screens::kBulletins;
+  double rh = display.rowHeight;
   FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, 5);
   FilledBox(5, 5, kScreenWidth - 6, 2.3 * rh - 5, 2);
   int fg = screen.fg, bg = screen.bg;
@@ -461,16 +465,21 @@ void BulletinScreen() {
     }
     PrintLine(RTrim(bulletin.Mid(1, 80)));
   }
-  loop.newBulletinFlag = false;
+  keys.newBulletinFlag = false;
 }
 
 constexpr VarEntry kKeyVars[] = {
-    {"keyText", &loop.keyText},
+    {"keyText", &keys.keyText},
     {"onScreenHelp", &keys.onScreenHelp},
     {"showAllSymbols", &keys.showAllSymbols},
     {"symbolSelection", &keys.symbolSelection},
     {"bulletinSpacingLines", &keys.bulletinSpacingLines},
     {"bulletinSpacing", &keys.bulletinSpacing},
+    {"commandKey", &keys.commandKey},
+    {"screenMode", &keys.screenMode},
+    {"lastKeyTime", &keys.lastKeyTime},
+    {"newBulletinFlag", &keys.newBulletinFlag},
+    {"lastBulletinAlertTime", &keys.lastBulletinAlertTime},
     // Values of other modules that the keys change.
     {"currentStation", &tables.currentStation},
 };

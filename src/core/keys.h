@@ -12,7 +12,15 @@
 #include <string>
 #include <string_view>
 
+#include "core/screen_modes.h"
+
 struct KeyState {
+  std::string keyText;               // the key being handled
+  std::string commandKey;            // the command letter in hand
+  std::string screenMode{screens::kOther};  // the name of the screen shown
+  double lastKeyTime = 0;
+  bool newBulletinFlag = false;      // a new bulletin waits to be shown
+  double lastBulletinAlertTime = 0;
   // Number of the first entry shown in the on-screen command list; 0 when
   // the list is closed.
   int onScreenHelp = 0;
@@ -37,7 +45,7 @@ void HandleKey(const std::string& key);
 
 // Shows " " + text + " ? _" on the menu line, waits for a key (20 s at most)
 // and returns it upper-cased; Enter or the time limit give an empty answer.
-// The answer is also left in loop.commandKey.
+// The answer is also left in keys.commandKey.
 std::string MenuPrompt(std::string_view text);
 // The first 20 characters of text (blank padded) in the notice box.
 void ShowNotice(std::string_view text, int colour);

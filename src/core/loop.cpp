@@ -11,10 +11,12 @@
 #include <cstring>
 
 #include "core/config.h"
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/options.h"
 #include "core/recover.h"
 #include "core/screen_modes.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -46,12 +48,12 @@
 #include "stations/timestamp.h"
 #include "symbols/plot.h"
 #include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 #include "transmit/objects.h"
 #include "weather/wx_station.h"
 
 LoopState loop;
-LoopHooks loopHooks{DoRcvPkt, StorePosit, nullptr};
 
 namespace {
 
@@ -60,16 +62,20 @@ constexpr int kSecondPort = 2;
 constexpr double kTickSpacing = 4.5;  // the periodic step runs 4.5 to 5.5 s apart
 
 void Trace(std::string_view step) {
-  if (loopHooks.trace) loopHooks.trace(step);
+  if (seams.trace) seams.trace(step);
 }
 void TraceIndex(const char* what, int index) {
-  if (loopHooks.trace) loopHooks.trace(std::string(what) + ":" + std::to_string(index));
+  if (seams.trace) seams.trace(std::string(what) + ":" + std::to_string(index));
+}
+void Store(int index, const Record& record) {
+  if (seams.store) seams.store(index, record);
+  else StorePosit(index, record);
 }
 
 // A box around text rows first..last in a colour, over the full width of
 // the screen (FrameRow frames one row).
 void FrameRows(int first, int last, int colour) {
-  double h = loop.rowHeight;
+  double h = display.rowHeight;
   Box(0, (first - 1) * h, kScreenWidth - 1, last * h - 1, colour);
 }
 
@@ -108,7 +114,7 @@ int MinuteSlot() {
 void MeteorBurst() {
   Locate(2, 54);
   Print(" TRANSMITTING MSCATTER");
-  Box(424, loop.rowHeight, 622, 2 * loop.rowHeight, 14);
+  Box(424, display.rowHeight, 622, 2 * display.rowHeight, 14);
   if (!cfg.beepsOff) Beep();
   std::string text;
   if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(26));
@@ -116,7 +122,7 @@ void MeteorBurst() {
     std::string line = Mid(PendingMessageLine(), 14);
     text = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
   }
-  double repeats = 8 + loop.mscatterDuty / 8.0;
+  double repeats = 8 + modes.mscatterDuty / 8.0;
   for (int count = 1; count <= repeats; ++count) Send(kTncPort, text + "\r");
   Trace("burst");
 }
@@ -125,7 +131,7 @@ void StoreHeldFix() {
   int index = tables.pendingStation;
   if (index >= 0) {
     TraceIndex("store:held", index);
-    loopHooks.store(index, nmea.pendingFix);
+    Store(index, nmea.pendingFix);
   }
   tables.pendingStation = -1;
   nmea.pendingTime = 0;
@@ -138,13 +144,13 @@ void StoreHeldFix() {
 void StoreDecoded(int station) {
   if (nmea.displacedStation >= 0) {
     TraceIndex("store:displaced", nmea.displacedStation);
-    loopHooks.store(nmea.displacedStation, nmea.displacedFix);
+    Store(nmea.displacedStation, nmea.displacedFix);
     nmea.displacedStation = -1;
   }
   if (nmea.vtgArrived) {
     if (tables.pendingStation >= 0) {
       TraceIndex("store:pending", tables.pendingStation);
-      loopHooks.store(tables.pendingStation, nmea.pendingFix);
+      Store(tables.pendingStation, nmea.pendingFix);
     }
     tables.pendingStation = -1;
     nmea.pendingTime = 0;
@@ -152,7 +158,7 @@ void StoreDecoded(int station) {
   }
   if (station >= 0 && nmea.storeNow) {
     TraceIndex("store:record", station);
-    loopHooks.store(station, decode.record);
+    Store(station, decode.record);
   }
 }
 
@@ -161,15 +167,9 @@ bool BufferedTncLine() { return tncLink.tncBuffer.find('\r') != std::string::npo
 
 }  // namespace
 
-void ResetLoopHooks() {
-  loopHooks.decode = DoRcvPkt;
-  loopHooks.store = StorePosit;
-  loopHooks.trace = nullptr;
-}
 
 void ResetLoopState() {
   loop = LoopState{};
-  ResetLoopHooks();
 }
 
 double Rnd() { return static_cast<double>(NextRandom() >> 11) * (1.0 / 9007199254740992.0); }
@@ -188,35 +188,35 @@ void Randomize(double seed) {
 void SelectDisplay() {
   startupModeFaults = true;
   auto refused = [](auto&& attempt, auto&& accepted) {
-    loop.lastError = 0;
+    recover.lastError = 0;
     attempt();
-    return loop.lastError == kFaultUnavailable || !accepted();
+    return recover.lastError == kFaultUnavailable || !accepted();
   };
   if (refused([] { SetMode(ScreenMode::Main); }, [] { return screen.mode == ScreenMode::Main; }))
-    loop.displayKind = "EGA";
+    display.displayKind = "EGA";
   else
     SetPalette(6, 6);
-  if (loop.displayKind == "EGA" &&
+  if (display.displayKind == "EGA" &&
       refused([] { SetMode(ScreenMode::Reduced); }, [] { return screen.mode == ScreenMode::Reduced; }))
-    loop.displayKind = "CGA";
-  if (loop.displayKind == "CGA") {
-    loop.centreY = 100;
-    loop.vscale = 0.5714286f;
-    loop.rowHeight = 14 * loop.vscale;
+    display.displayKind = "CGA";
+  if (display.displayKind == "CGA") {
+    display.centreY = 100;
+    display.vscale = 0.5714286f;
+    display.rowHeight = 14 * display.vscale;
     if (refused([] { SetMode(ScreenMode::Reduced); },
                 [] { return screen.mode == ScreenMode::Reduced; })) {
-      loop.monoFallback = true;
+      display.monoFallback = true;
       SetMode(ScreenMode::Mono);
     }
   } else {
-    loop.screenRows = 43;
-    if (refused([] { SetRows(43); }, [] { return screen.textRows == 43; })) loop.screenRows = 25;
+    display.screenRows = 43;
+    if (refused([] { SetRows(43); }, [] { return screen.textRows == 43; })) display.screenRows = 25;
     SetRows(25);
     SetPalette(6, 6);
-    loop.twoPages = 1;
-    if (refused([] { SetPages(0, 1); }, [] { return screen.showPage == 1; })) loop.twoPages = 0;
+    display.twoPages = 1;
+    if (refused([] { SetPages(0, 1); }, [] { return screen.showPage == 1; })) display.twoPages = 0;
     SetPages(0, 0);
-    loop.shownPage = 0;
+    display.shownPage = 0;
   }
 }
 
@@ -231,24 +231,24 @@ void StartUp() {
   ResetMapDraw();
   ResetGridState();
   ClearScreen();
-  loop.screenMode = screens::kOther;
-  loop.bottomRow = 25;
-  loop.screenRows = 25;
-  loop.displayKind = "VGA";
-  loop.centreY = 175;
-  loop.vscale = 1;
-  loop.rowHeight = 14 * loop.vscale;
+  keys.screenMode = screens::kOther;
+  display.bottomRow = 25;
+  display.screenRows = 25;
+  display.displayKind = "VGA";
+  display.centreY = 175;
+  display.vscale = 1;
+  display.rowHeight = 14 * display.vscale;
 
   // 2.
   SelectDisplay();
 
   // 3. The map cursor: a yellow ring captured for exclusive-or puts.
   Circle(4, 3, 4, 14);
-  loop.cursorImage = Capture(0, 0, 8, 6);
+  view.cursorImage = Capture(0, 0, 8, 6);
 
   // 4. From here on every fault gets the general handling.
   startupModeFaults = false;
-  loop.lastError = 0;
+  recover.lastError = 0;
 
   // 5. Switches, settings defaults, banner and command list; then the
   // defaults of the map view and the symbols.
@@ -257,10 +257,10 @@ void StartUp() {
   InitSymbolDefaults();
 
   // 6. The configuration file; the first-run questions when it failed.
-  loop.lastError = 0;
+  recover.lastError = 0;
   ReadConfig();
-  if (loop.lastError != 0) {
-    loop.lastError = 0;
+  if (recover.lastError != 0) {
+    recover.lastError = 0;
     FirstRun(loop.versionText);
     loop.firstRunRan = true;
   }
@@ -271,8 +271,8 @@ void StartUp() {
   // 8. /B: reload the backup.
   bool backupLoaded = false;
   if (cfg.reloadBackupAtStart) {
-    loop.fileName = loop.backupPath + "BACKUP.BK";
-    backupLoaded = LoadBackup(loop.fileName);
+    recover.fileName = backup.backupPath + "BACKUP.BK";
+    backupLoaded = LoadBackup(recover.fileName);
     mapDraw.mapPageValid = false;
   }
 
@@ -291,7 +291,7 @@ void StartUp() {
 
   // 11. Greeting.
   if (loop.firstRunRan) {
-    int row = loop.bottomRow - 2;
+    int row = display.bottomRow - 2;
     Locate(row, 1);
     Print("** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
     Locate(row + 1, 1);
@@ -303,7 +303,7 @@ void StartUp() {
 
   // 12. Forget what the TNC said meanwhile.
   DrainTnc();
-  loop.fileName = "COMM";
+  recover.fileName = "COMM";
 }
 
 // ---------------------------------------------------------------------------
@@ -313,7 +313,7 @@ double IdleSeconds() {
   double now = Seconds();
   double t = loop.nextTickTime + kTickSpacing - now;
   if (now < loop.nextTickTime - kTickSpacing) t = 0;  // clock ran back: due at once
-  if (view.readoutPending) t = std::min(t, loop.lastKeyTime + 0.1 - now);
+  if (view.readoutPending) t = std::min(t, keys.lastKeyTime + 0.1 - now);
   if (nmea.pendingTime != 0) t = std::min(t, nmea.pendingTime + 2.3 - now);
   return std::clamp(t, 0.001, 0.5);
 }
@@ -329,7 +329,7 @@ bool MainLoopPass() {
   bool busy = false;
 
   // 1.
-  loop.lastError = 0;
+  recover.lastError = 0;
 
   // 2. Periodic step.
   if (std::fabs(Seconds() - loop.nextTickTime) > kTickSpacing) {
@@ -371,7 +371,7 @@ bool MainLoopPass() {
   }
 
   // 6. Keyboard.
-  if (!loop.keyText.empty() || !loop.pendingKey.empty() || KeyWaiting()) busy = true;
+  if (!keys.keyText.empty() || !loop.pendingKey.empty() || KeyWaiting()) busy = true;
   Trace("key");
   KeyStep();
 
@@ -416,8 +416,9 @@ void TncLineLoop() {
       CountChannelLine();
       // 4.
       decode.remainder.clear();
-      if (loopHooks.trace) loopHooks.trace("line:" + line);
-      loopHooks.decode(line);
+      if (seams.trace) seams.trace("line:" + line);
+      if (seams.decode) seams.decode(line);
+      else DoRcvPkt(line);
       int station = tables.currentStation;
       // 5.
       StoreDecoded(station);
@@ -446,7 +447,7 @@ void DeviceService() {
           Trace("df:2");
           ReadDfUnit(own, elapsed, kSecondPort);
         }
-        loopHooks.store(0, own);
+        Store(0, own);
       }
       read = true;
     }
@@ -459,13 +460,13 @@ void DeviceService() {
       Record own = tables.positTable[0];
       Trace("df:1");
       ReadDfUnit(own, elapsed, kTncPort);
-      loopHooks.store(0, own);
+      Store(0, own);
     }
   }
-  if (cfg.streetsOut && std::fabs(Seconds() - loop.lastGpsTime) > cfg.devRefresh) {
+  if (cfg.streetsOut && std::fabs(Seconds() - nmea.lastGpsTime) > cfg.devRefresh) {
     Trace("streets");
     StreetsExport();
-    loop.lastGpsTime = Seconds();
+    nmea.lastGpsTime = Seconds();
   }
 }
 
@@ -485,31 +486,31 @@ void PeriodicTasks() {
   }
 
   // 3. Shared data file of a network master.
-  if (std::fabs(Seconds() - loop.lastNetDataTime) > loop.backupInterval && !loop.backupPath.empty()) {
-    loop.lastNetDataTime = Seconds();
-    loop.fileName = loop.backupPath + "TRAQ.DAT";
+  if (std::fabs(Seconds() - backup.lastNetDataTime) > backup.backupInterval && !backup.backupPath.empty()) {
+    backup.lastNetDataTime = Seconds();
+    recover.fileName = backup.backupPath + "TRAQ.DAT";
     if (cfg.masterSlave == 1) {
       Trace("netdata");
-      WriteStationData(loop.fileName);
+      WriteStationData(recover.fileName);
     }
   }
 
   // 4. NETCON: each step moves the scan start on by one record.
-  if (loop.netconOn != 0 && Seconds() - loop.lastNetconTime > loop.netconPeriod) {
+  if (modes.netconOn != 0 && Seconds() - modes.lastNetconTime > modes.netconPeriod) {
     // Past the last record (or any value that is no record) wraps to 1.
-    loop.netconOn =
-        loop.netconOn > 0 && loop.netconOn < tables.positCount ? loop.netconOn + 1 : 1;
+    modes.netconOn =
+        modes.netconOn > 0 && modes.netconOn < tables.positCount ? modes.netconOn + 1 : 1;
     int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
-    for (int i = loop.netconOn; i <= last; ++i) {
+    for (int i = modes.netconOn; i <= last; ++i) {
       if (tables.positTable[i].At(18) == '*') {
         TraceIndex("netcon", i);
-        loop.commandKey = "X";
+        keys.commandKey = "X";
         ObjSend(i, '+');
-        loop.commandKey.clear();
+        keys.commandKey.clear();
         break;
       }
     }
-    loop.lastNetconTime = Seconds();
+    modes.lastNetconTime = Seconds();
   }
 
   // 5. New hour.
@@ -519,7 +520,7 @@ void PeriodicTasks() {
   }
 
   // 6. Alarm.
-  if (loop.alarmRaised) {
+  if (tables.alarmRaised) {
     Trace("alarm");
     if (!cfg.beepsOff) {
       for (int i = 0; i < 8; ++i) {
@@ -534,7 +535,7 @@ void PeriodicTasks() {
   }
 
   // 7. Screen saver.
-  if (loop.screenSaverOn && std::fabs(Seconds() - loop.lastKeyTime) > 300) {
+  if (loop.screenSaverOn && std::fabs(Seconds() - keys.lastKeyTime) > 300) {
     Trace("saver");
     ClearScreen();
     Locate(1, 1);
@@ -558,42 +559,42 @@ void PeriodicTasks() {
   }
 
   // 11. Log files on request.
-  if (loop.saveLogsRequest) {
+  if (backup.saveLogsRequest) {
     Trace("logs");
-    loop.saveLogsRequest = false;
+    backup.saveLogsRequest = false;
     loop.pendingTncCommandTime = 0;
     WriteLogFiles();
   }
 
   // 12. Channel-load meter.
-  if (std::fabs(Seconds() - loop.lastChannelLoadTime) > 15) {
+  if (std::fabs(Seconds() - channelLoad.lastChannelLoadTime) > 15) {
     Trace("chanload");
     ChannelLoad();
   }
 
   // 13. Fading comes back on by itself after a long time.
-  if (std::fabs(Seconds() - loop.fadeOffTime) > 9999) loop.fadeOn = true;
+  if (std::fabs(Seconds() - plot.fadeOffTime) > 9999) plot.fadeOn = true;
 
   // 14. Space mode: hearing the space station restarts the beacon decay.
   double now = Seconds();
-  if (loop.spaceMode && !loop.spaceSuccess && std::fabs(now - loop.spaceHeardTime) < 9 &&
+  if (modes.spaceMode && !modes.spaceSuccess && std::fabs(now - modes.spaceHeardTime) < 9 &&
       now > 10) {
     Trace("space");
-    loop.spaceHeardTime = 0;
+    modes.spaceHeardTime = 0;
     xmt.beaconInterval = 4;
     xmt.nextBeaconTime = now + Rnd() * 15;
-  } else if (now > 600 && std::fabs(now - loop.spaceSuccessTime) > 600) {
-    loop.spaceSuccess = false;
+  } else if (now > 600 && std::fabs(now - modes.spaceSuccessTime) > 600) {
+    modes.spaceSuccess = false;
   }
 
   // 15. Meteor scatter. Sectors 1-3 own the quarter-minutes from second 15
   // on; sector 4 (NW) takes the remaining quarter, seconds 00-14.
-  if (loop.mscatterMode && cfg.autoXmt) {
+  if (modes.mscatterMode && cfg.autoXmt) {
     int slot = MinuteSlot();
-    double divisor = loop.mscatterDuty + 1 > 0 ? 100.0 / (loop.mscatterDuty + 1) : 3;
+    double divisor = modes.mscatterDuty + 1 > 0 ? 100.0 / (modes.mscatterDuty + 1) : 3;
     if (divisor > 3) divisor = 3;
-    if (slot == loop.mscatterSector % 4 && IntPart(Rnd() * divisor) == 0) MeteorBurst();
-    loop.mscatterLastSlot = slot;
+    if (slot == modes.mscatterSector % 4 && IntPart(Rnd() * divisor) == 0) MeteorBurst();
+    modes.mscatterLastSlot = slot;
   }
 }
 
@@ -613,8 +614,8 @@ void HourlyTick() {
   if (tables.trafficSlot < 0 || tables.trafficSlot > 23) tables.trafficSlot = 0;
   if (tables.trafficSlot > 0) {
     int before = tables.trafficSlot == 1 ? 23 : tables.trafficSlot - 1;
-    bool twoMarks = tables.trafficTable[tables.trafficSlot].At(traffic::kTickMark) == '*' &&
-                    tables.trafficTable[before].At(traffic::kTickMark) == '*';
+    bool twoMarks = tables.trafficTable[tables.trafficSlot].At(6) == '*' &&
+                    tables.trafficTable[before].At(6) == '*';
     if (!twoMarks && ++tables.trafficSlot > 23) tables.trafficSlot = 1;
   } else {
     tables.trafficSlot = 1;
@@ -627,8 +628,8 @@ void HourlyTick() {
 
 void QuitDialog() {
   // 1. The operator's TNC settings to put back.
-  loop.fileName = "SYSTEM\\RESTORE.TNC";
-  bool restoreFile = OpenFile(kRestoreTncFile, loop.fileName, FileMode::Read);
+  recover.fileName = "SYSTEM\\RESTORE.TNC";
+  bool restoreFile = OpenFile(kRestoreTncFile, recover.fileName, FileMode::Read);
 
   // 2. The notice. A missing restore file is reported after the screen is
   // cleared, so that the operator actually sees it.
@@ -641,11 +642,11 @@ void QuitDialog() {
   PrintLine("");
   PrintLine("       BKddhhmm.BK,      BLddhhmm.LOG     and     TKddhhmm.HST");
   if (!restoreFile) {
-    Locate(loop.bottomRow - 4, 2);
-    Print("File " + loop.fileName + " not found!...");
+    Locate(display.bottomRow - 4, 2);
+    Print("File " + recover.fileName + " not found!...");
   }
   // 0.4 of 25 or 43 rows is never a tie, so nearest rounding is exact.
-  int row = static_cast<int>(RoundInt(0.4 * loop.bottomRow));
+  int row = static_cast<int>(RoundInt(0.4 * display.bottomRow));
   Locate(row, 1);
   Print(" Hit RETURN to go back to program.  Hit Q to quit..");
   FrameRow(row, 14);
@@ -668,8 +669,8 @@ void QuitDialog() {
   Close(kRestoreTncFile);
 
   // 6. Save everything and end.
-  loop.fileName = "BACKUP.BK";
-  SaveBackup(loop.fileName);
+  recover.fileName = "BACKUP.BK";
+  SaveBackup(recover.fileName);
   throw ProgramExit{0};
 }
 
@@ -678,50 +679,14 @@ void QuitDialog() {
 
 constexpr VarEntry kLoopVars[] = {
     {"versionText", &loop.versionText},
-    {"displayKind", &loop.displayKind},
-    {"screenRows", &loop.screenRows},
-    {"bottomRow", &loop.bottomRow},
-    {"twoPages", &loop.twoPages},
-    {"shownPage", &loop.shownPage},
-    {"monoFallback", &loop.monoFallback},
-    {"centreY", &loop.centreY},
-    {"vscale", &loop.vscale},
-    {"rowHeight", &loop.rowHeight},
     {"nextTickTime", &loop.nextTickTime},
-    {"lastError", &loop.lastError},
-    {"errorCount", &loop.errorCount},
-    {"fileName", &loop.fileName},
-    {"commandKey", &loop.commandKey},
-    {"screenMode", &loop.screenMode},
     {"pendingKey", &loop.pendingKey},
-    {"lastKeyTime", &loop.lastKeyTime},
     {"lastTncLineTime", &loop.lastTncLineTime},
-    {"netconOn", &loop.netconOn},
-    {"netconPeriod", &loop.netconPeriod},
-    {"lastNetconTime", &loop.lastNetconTime},
-    {"alarmRaised", &loop.alarmRaised},
     {"alarmShown", &loop.alarmShown},
     {"screenSaverOn", &loop.screenSaverOn},
     {"pendingTncCommand", &loop.pendingTncCommand},
     {"pendingTncCommandTime", &loop.pendingTncCommandTime},
-    {"saveLogsRequest", &loop.saveLogsRequest},
-    {"lastChannelLoadTime", &loop.lastChannelLoadTime},
-    {"fadeOn", &loop.fadeOn},
-    {"fadeOffTime", &loop.fadeOffTime},
     {"connectedWarning", &loop.connectedWarning},
-    {"newBulletinFlag", &loop.newBulletinFlag},
-    {"lastBulletinAlertTime", &loop.lastBulletinAlertTime},
-    {"backupPath", &loop.backupPath},
-    {"backupInterval", &loop.backupInterval},
-    {"lastNetDataTime", &loop.lastNetDataTime},
-    {"spaceMode", &loop.spaceMode},
-    {"spaceSuccess", &loop.spaceSuccess},
-    {"spaceSuccessTime", &loop.spaceSuccessTime},
-    {"spaceHeardTime", &loop.spaceHeardTime},
-    {"mscatterMode", &loop.mscatterMode},
-    {"mscatterDuty", &loop.mscatterDuty},
-    {"mscatterSector", &loop.mscatterSector},
-    {"lastGpsTime", &loop.lastGpsTime},
     {"bandFactor", &loop.bandFactor},
 };
 

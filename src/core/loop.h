@@ -4,71 +4,29 @@
 #include <string>
 #include <string_view>
 
-#include "core/screen_modes.h"
 #include "platform/record.h"
 #include "platform/screen.h"
 
+// What the main loop itself writes: its timers, the TNC command it defers,
+// the alarm and warning it shows, the key the map drawing holds back.
 struct LoopState {
   std::string versionText = "7.3a";
-  std::string displayKind = "VGA";  // "VGA", "EGA" or "CGA"
-  int screenRows = 25;
-  int bottomRow = 25;
-  int twoPages = 0;
-  int shownPage = 0;
-  bool monoFallback = false;
-  float centreY = 175, vscale = 1, rowHeight = 14;
   double nextTickTime = 0;
-  int lastError = 0;
-  int errorCount = 0;
-  std::string fileName;
-  std::string commandKey;
-  std::string screenMode{screens::kOther};
   std::string pendingKey;
-  std::string keyText;              // the key being handled (A$ of the dump)
-  double lastKeyTime = 0;
   double lastTncLineTime = 0;
-  int netconOn = 0;
-  float netconPeriod = 0;
-  double lastNetconTime = 0;
-  bool alarmRaised = false, alarmShown = false;
+  bool alarmShown = false;
   bool screenSaverOn = false;
   std::string pendingTncCommand;
   double pendingTncCommandTime = 0;
-  bool saveLogsRequest = false;
-  double lastChannelLoadTime = 0;
-  bool fadeOn = true;
-  double fadeOffTime = 0;
   bool connectedWarning = false;
-  bool newBulletinFlag = false;
-  double lastBulletinAlertTime = 0;
-  std::string backupPath;
-  int16_t backupInterval = 0;
-  double lastNetDataTime = 0;
-  bool spaceMode = false, spaceSuccess = false;
-  double spaceSuccessTime = 0, spaceHeardTime = 0;
-  bool mscatterMode = false;
-  int16_t mscatterDuty = 0;
-  int mscatterSector = 1;
-  int mscatterLastSlot = -1;
   bool firstRunRan = false;         // the first-run questions ran at start-up
   double lastDeviceRead = 0;
-  double lastGpsTime = 0;           // last GPS reading cycle or HSP return
   float bandFactor = 1;             // 2 on HF, 1 on VHF (set by the periodic step)
-  ScreenImage cursorImage;          // the map cursor, put by exclusive-or
-
-  // Diagnostic state for the fault dump.
-  std::string diagText;             // ES$: "In DoRcvPkt" ...
-  int dumpLatestIndex = 0, dumpPositIndex = 0;  // LM, PM
-  int dumpCounters[6] = {};         // a, I, J, K, fdx, LDx
 };
 extern LoopState loop;
 
 void ResetLoopState();
 void RegisterLoopVars();
-
-// File number of "SYSTEM\RESTORE.TNC": opened by the quit sequence, read
-// by RestoreTnc, closed by the quit sequence.
-constexpr int kRestoreTncFile = 3;
 
 // Runs the start-up sequence once and returns; the caller then enters
 // MainLoop, which never returns (the program ends by ProgramExit from the
@@ -95,12 +53,3 @@ double IdleSeconds();
 double Rnd();
 void Randomize(double seed);
 
-// Seams: the loop reaches the decoder and the store through these (tests
-// put stand-ins there), and reports each step it takes to trace when set.
-struct LoopHooks {
-  void (*decode)(const std::string& line);
-  void (*store)(int index, const Record& record);
-  void (*trace)(std::string_view step);
-};
-extern LoopHooks loopHooks;
-void ResetLoopHooks();

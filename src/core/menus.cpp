@@ -4,9 +4,10 @@
 #include <cmath>
 
 #include "core/config.h"
+#include "core/display.h"
 #include "core/help.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
@@ -167,11 +168,11 @@ void FileMenu() {
     std::string name = AskLoadName();
     if (!name.empty()) LoadBackup(name, answer == "A");
   } else if (answer == "D") {
-    CommandShell(loop.monoFallback);
+    CommandShell(display.monoFallback);
     mapDraw.mapPageValid = false;
   } else if (answer == "O") {
     OrderLists();
-    loop.commandKey = "L";
+    keys.commandKey = "L";
     LatestList();
   } else if (answer == "R") {
     ReplayTracks(true);
@@ -182,15 +183,15 @@ void FileMenu() {
     mapDraw.mapPageValid = false;
     LatestList();
   } else if (answer == "N") {
-    loop.backupPath = AskLine("Enter path for BACKUP file");
-    loop.backupInterval = WholeSeconds(Val(AskLine("Enter update periodicity in Seconds")));
+    backup.backupPath = AskLine("Enter path for BACKUP file");
+    backup.backupInterval = WholeSeconds(Val(AskLine("Enter update periodicity in Seconds")));
   }
 }
 
 void InputsMenu() {
   std::string answer = MenuPrompt("INPUTS:  AddOBJ, DF, Heading, My-pos, PwrHtGain, Save-my, Up-my");
   if (answer == "A") {
-    if (loop.screenMode == screens::kMap) AddObjectAtCursor();
+    if (keys.screenMode == screens::kMap) AddObjectAtCursor();
   } else if (answer == "P") {
     if (!tables.positTable.empty()) EnterPhg(1, tables.positTable[0]);
   } else if (answer == "D") {
@@ -233,7 +234,7 @@ void MapMenu() {
     Overlay();
   } else if (answer == "P") {
     PlotsMenu();
-    loop.keyText.clear();
+    keys.keyText.clear();
   } else if (answer == "S") {
     SaveView();
   } else if (answer == "W") {
@@ -269,7 +270,7 @@ void OperationsMenu() {
   std::string answer =
       MenuPrompt("OPERATIONS:  COMM, Digipath, Find, Ping, Query, ReplayTrks, UnprotoVIA");
   if (answer == "F") {
-    loop.commandKey = "G";
+    keys.commandKey = "G";
     FindStation();
   } else if (answer == "D") {
     PathMenu();
@@ -290,9 +291,9 @@ void OperationsMenu() {
   } else if (answer == "C") {
     CommunicateChoice();
   }
-  Locate(loop.bottomRow, 1);
+  Locate(display.bottomRow, 1);
   Print(Spaces(80));
-  FrameRow(loop.bottomRow, 0);
+  FrameRow(display.bottomRow, 0);
 }
 
 void ShowJustMenu() {
@@ -310,17 +311,17 @@ void ShowJustMenu() {
   } else if (answer == "L" || answer == "M" || answer == "W") {
     keys.showAllSymbols = false;
     keys.symbolSelection = "Do" + answer;
-    if (answer == "L") loop.fadeOn = true;
+    if (answer == "L") plot.fadeOn = true;
   }
-  if (screens::IsPosits(loop.screenMode)) FilteredPositsList();
+  if (screens::IsPosits(keys.screenMode)) FilteredPositsList();
   else RedrawMap();
 }
 
 void HelpsMenu() {
   std::string answer = MenuPrompt("HELPs:  Digi, Files, Help, Logo, NEW, On-screen, Symbols");
   if (answer == "D") {
-    loop.screenMode = screens::kPathHelp;
-    loop.fileName = "UNPROTO.sys";
+    keys.screenMode = screens::kPathHelp;
+    recover.fileName = "UNPROTO.sys";
     ShowTextFile(0);
     StatusBar();
   } else if (answer == "F") {
@@ -331,7 +332,7 @@ void HelpsMenu() {
     TitleScreen();
   } else if (answer == "N") {
     NewUserHelp();
-    loop.fileName = "SUMMARY.sys";
+    recover.fileName = "SUMMARY.sys";
     ShowTextFile(0);
   } else if (answer == "O") {
     keys.onScreenHelp = 1;

@@ -5,8 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "core/loop.h"
+#include "core/keys.h"
 #include "core/settings.h"
+#include "core/vars.h"
 #include "link/shared_port.h"
 #include "maps/view.h"
 #include "platform/clock.h"
@@ -31,15 +32,15 @@ std::string Numbers(std::initializer_list<double> values) {
   // Taken first: the projection below sets a location text of its own.
   // Terminal mode keeps its state in the same diagnostic text.
   const std::string state =
-      sharedPort.terminalState.empty() ? loop.diagText : sharedPort.terminalState;
+      sharedPort.terminalState.empty() ? recover.diagText : sharedPort.terminalState;
   CloseAll();
   PrintLine("");
   PrintLine("***");
   if (number == kFaultOutOfMemory) {
     PrintLine("OUT OF MEMORY!  TRY ELIMINATING SOME TSR's...");
   } else {
-    const int* c = loop.dumpCounters;
-    PrintLine("LM,PM:" + Numbers({double(loop.dumpLatestIndex), double(loop.dumpPositIndex)}));
+    const int* c = recover.dumpCounters;
+    PrintLine("LM,PM:" + Numbers({double(recover.dumpLatestIndex), double(recover.dumpPositIndex)}));
     PrintLine("a,I,J,K,fdx,LDx:" +
               Numbers({double(c[0]), double(c[1]), double(c[2]), double(c[3]), double(c[4]),
                        double(c[5])}));
@@ -47,7 +48,7 @@ std::string Numbers(std::initializer_list<double> values) {
     PrintLine("X,Y,X1,Y1" + Numbers({screen.lastX, screen.lastY, Xval(view.cursorLon),
                                      Yval(view.cursorLat)}));
     PrintLine("A$");
-    PrintLine(loop.keyText);
+    PrintLine(keys.keyText);
     PrintLine("c$ " + LastInputLine());
     PrintLine("ES$ " + state);
   }
@@ -74,13 +75,13 @@ FaultAction DeviceFault() {
 FaultAction Handle(int number) {
   // Before start-up step 4 a refused mode is handled where it was tried.
   if (startupModeFaults && number == kFaultUnavailable) {
-    loop.lastError = number;
+    recover.lastError = number;
     return FaultAction::Skip;
   }
 
-  loop.lastError = number;
+  recover.lastError = number;
   Locate(1, 52);
-  ++loop.errorCount;
+  ++recover.errorCount;
   if (number != kFaultDeviceIo) recover.deviceRetries = 0;
 
   if (number == kFaultDeviceIo) return DeviceFault();
@@ -106,7 +107,7 @@ FaultAction Handle(int number) {
     case kFaultFileNotFound:
     case kFaultBadFileNumber:
     case kFaultBadFileName:
-      Print(loop.fileName + (number == kFaultFileNotFound   ? "-NotFound"
+      Print(recover.fileName + (number == kFaultFileNotFound   ? "-NotFound"
                              : number == kFaultBadFileNumber ? "-Bad#"
                                                              : "-BadName"));
       Close(3);
@@ -132,6 +133,13 @@ struct DepthGuard {
 
 }  // namespace
 
+constexpr VarEntry kRecoverVars[] = {
+    {"lastError", &recover.lastError},
+    {"errorCount", &recover.errorCount},
+    {"fileName", &recover.fileName},
+};
+void RegisterRecoverVars() { RegisterVars(kRecoverVars); }
+
 void ResetRecover() {
   recover = RecoverState{};
   startupModeFaults = false;
@@ -141,7 +149,7 @@ FaultAction RecoverError(int number) {
   // A fault raised while the handler itself prints or closes files is only
   // noted: handling it would recurse.
   if (recover.depth > 0) {
-    loop.lastError = number;
+    recover.lastError = number;
     return FaultAction::Skip;
   }
   DepthGuard guard;

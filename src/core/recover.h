@@ -1,5 +1,7 @@
 // The one recovery handler: every platform fault arrives here by number.
 #pragma once
+#include <string>
+
 #include "platform/fault.h"
 
 // True while start-up has not yet reached the point from which every fault
@@ -16,9 +18,17 @@ struct RecoverState {
   int deviceRetries = 0;        // retries of fault 57 in the current run
   double lastDeviceFault = 0;   // Seconds() of the last fault 57
   int depth = 0;                // > 0 while the handler runs
+  int lastError = 0;            // the number of the last fault, 0 after handling
+  int errorCount = 0;
+  std::string fileName;         // the file the next fault concerns
+  // What the variable dump of a fatal fault shows of the work in hand.
+  std::string diagText;         // "In DoRcvPkt" ...
+  int dumpLatestIndex = 0, dumpPositIndex = 0;
+  int dumpCounters[6] = {};
 };
 extern RecoverState recover;
 void ResetRecover();
+void RegisterRecoverVars();
 
 // Decides between retrying, skipping and stopping (fatal: the variable dump,
 // then ProgramExit).

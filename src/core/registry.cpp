@@ -1,9 +1,11 @@
 // Every subsystem's named state, registered for the headless script.
 #include "core/channel_settings.h"
 #include "core/config.h"
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/loop.h"
 #include "core/menus.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
@@ -20,6 +22,9 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 #include "transmit/messages.h"
 
@@ -31,6 +36,11 @@ const std::vector<std::string>& RegisterAllVars() {
   size_t before = RefusedVarNames().size();
   RegisterSettingsVars();
   RegisterLoopVars();
+  RegisterDisplayVars();
+  RegisterRecoverVars();
+  RegisterChannelModeVars();
+  RegisterChannelLoadVars();
+  RegisterPlotVars();
   RegisterKeyVars();
   RegisterConfigVars();
   RegisterStatusVars();

@@ -1,4 +1,4 @@
-// The screen modes: what the main screen shows, in loop.screenMode.
+// The screen modes: what the main screen shows, in keys.screenMode.
 //
 // Each text is what the script's `get screenMode` reads and what a saved
 // session records, so the texts never change; code names them only here.

@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "core/channel_settings.h"
+#include "core/display.h"
 #include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -25,6 +27,8 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "transmit/channel_modes.h"
 #include "transmit/morse.h"
 #include "transmit/objects.h"
 #include "transmit/own_report.h"
@@ -62,24 +66,24 @@ int WholeNumber(const std::string& answer, int low, int high) {
 std::string AskAt(std::string_view question, int column) {
   ClearInputArea();
   Print(question);
-  Locate(loop.bottomRow - 2, column);
+  Locate(display.bottomRow - 2, column);
   return InputLine();
 }
 
 void BlankPromptRow() {
-  int row = loop.bottomRow - 1;
+  int row = display.bottomRow - 1;
   PrintAt(row, 1, Spaces(80));
   FrameRow(row, 0);
 }
 
 void BlankMenuRow() {
-  PrintAt(loop.bottomRow, 1, Spaces(80));
-  FrameRow(loop.bottomRow, 0);
+  PrintAt(display.bottomRow, 1, Spaces(80));
+  FrameRow(display.bottomRow, 0);
 }
 
 // SETUP "W": the alias of the TNC.
 void WideChoice() {
-  loop.fileName = "WIDE.sys";
+  recover.fileName = "WIDE.sys";
   ShowTextFile(0);
   std::string answer =
       MenuPrompt(" Hit  W  to set wide,  R  to set RELAY,  hit ENTER to abort...");
@@ -112,10 +116,10 @@ void DisplayModeTest() {
   }
   SetMode(mode);
   // Only the main mode has a second page.
-  loop.twoPages = mode == ScreenMode::Main ? 1 : 0;
-  loop.shownPage = 0;
-  loop.bottomRow = 25;
-  loop.rowHeight = 14 * loop.vscale;
+  display.twoPages = mode == ScreenMode::Main ? 1 : 0;
+  display.shownPage = 0;
+  display.bottomRow = 25;
+  display.rowHeight = 14 * display.vscale;
   ApplyRowLayout();
 }
 
@@ -137,17 +141,17 @@ void NmeaLogSwitch() {
     // A log that cannot be opened is not switched on.
     cfg.nmeaLogOn = OpenFile(kNmeaLogFile, setup.nmeaLogName, FileMode::Write);
   }
-  Line(128, loop.rowHeight - 1, 128 + 8.0 * text.size(), loop.rowHeight - 1, 14);
+  Line(128, display.rowHeight - 1, 128 + 8.0 * text.size(), display.rowHeight - 1, 14);
 }
 
 void MeteorScatter() {
-  loop.mscatterMode = !loop.mscatterMode;
-  cfg.gdsqFilter = loop.mscatterMode;
-  loop.fadeOn = false;
-  loop.fadeOffTime = Seconds();
-  cfg.directFilter = loop.mscatterMode;
-  cfg.otherBcnsFilter = !loop.mscatterMode;
-  if (loop.mscatterMode) {
+  modes.mscatterMode = !modes.mscatterMode;
+  cfg.gdsqFilter = modes.mscatterMode;
+  plot.fadeOn = false;
+  plot.fadeOffTime = Seconds();
+  cfg.directFilter = modes.mscatterMode;
+  cfg.otherBcnsFilter = !modes.mscatterMode;
+  if (modes.mscatterMode) {
     char heading = HeadingCharacter(Val(AskLine("Enter beam heading")));
     char power = PowerCharacter(Val(AskLine("Enter transmitter power")));
     if (!tables.latestTable.empty()) {
@@ -157,15 +161,15 @@ void MeteorScatter() {
     }
     int duty = WholeNumber(AskLine("Enter XMT duty cycle in percent (33)"), 0, 100);
     // The burst chance divides by the duty; 0 (or less) means the default.
-    loop.mscatterDuty = static_cast<int16_t>(duty < 1 ? 33 : duty);
-    loop.mscatterSector = 1;
+    modes.mscatterDuty = static_cast<int16_t>(duty < 1 ? 33 : duty);
+    modes.mscatterSector = 1;
     cfg.unprotoVia.clear();
     xmt.wantedVia.clear();
     PathSwitch();
     int sector = SectorFromOwnRecord();
     std::string answer = AskLine("NE=1, SE=2, SW=3 & NW=4.  Select transmit sector (" +
                                  NumText(static_cast<float>(sector)) + ")");
-    loop.mscatterSector = WholeNumber(answer, -9999, 9999);
+    modes.mscatterSector = WholeNumber(answer, -9999, 9999);
   }
   InitTnc();
 }
@@ -330,10 +334,10 @@ std::string ModesMenu() {
   } else if (answer == "P") {
     cfg.pdcMode = true;
   } else if (answer == "S") {
-    loop.spaceMode = !loop.spaceMode;
-    cfg.gdsqFilter = loop.spaceMode;
-    cfg.otherBcnsFilter = !loop.spaceMode;
-    if (loop.spaceMode) loop.spaceSuccess = false;
+    modes.spaceMode = !modes.spaceMode;
+    cfg.gdsqFilter = modes.spaceMode;
+    cfg.otherBcnsFilter = !modes.spaceMode;
+    if (modes.spaceMode) modes.spaceSuccess = false;
     InitTnc();
   } else if (answer == "T") {
     MeteorScatter();
@@ -398,8 +402,8 @@ std::string FiltersMenu() {
   } else if (answer == "D") {
     cfg.directFilter = !cfg.directFilter;
   } else if (answer == "F") {
-    loop.fadeOn = !loop.fadeOn;
-    if (!loop.fadeOn) loop.fadeOffTime = Seconds();
+    plot.fadeOn = !plot.fadeOn;
+    if (!plot.fadeOn) plot.fadeOffTime = Seconds();
   } else if (answer == "G") {
     cfg.gdsqFilter = !cfg.gdsqFilter;
   } else if (answer == "O") {

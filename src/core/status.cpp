@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/display.h"
 #include "core/loop.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -12,6 +13,8 @@
 #include "platform/text.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 #include "transmit/objects.h"
 #include "transmit/own_report.h"
@@ -36,7 +39,7 @@ std::string CountdownText(double t) {
 
 void TimerArea() {
   double now = Seconds();
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   int frame = 0;
   if (cfg.tncOn) {
     frame = cfg.autoXmt ? 12 : 13;
@@ -66,9 +69,9 @@ void TimerArea() {
   if (now - xmt.lastAnnounceTime > 12 && cfg.autoXmt && cfg.tncOn &&
       xmt.lastVia.size() >= 8 && Mid(xmt.lastVia, 6, 4) != "GATE") {
     xmt.lastAnnounceTime = now + 900;
-    if (now - decode.lastDigiTime > 18 && !loop.mscatterMode) {
-      PrintAt(loop.bottomRow, 1, " TRAQ did not see a DIGIpeat of your last packet...  ");
-      Box(1, rh * (loop.bottomRow - 1), 408, rh * loop.bottomRow - 1, 12);
+    if (now - decode.lastDigiTime > 18 && !modes.mscatterMode) {
+      PrintAt(display.bottomRow, 1, " TRAQ did not see a DIGIpeat of your last packet...  ");
+      Box(1, rh * (display.bottomRow - 1), 408, rh * display.bottomRow - 1, 12);
     }
   }
 
@@ -81,11 +84,11 @@ void TimerArea() {
   if (cfg.masterSlave == -1) mode = "SLAVE   ";
   if (cfg.masterSlave == 1) mode = "MASTER  ";
   if (cfg.nmeaLogOn) mode = "NMEA LOG";
-  if (loop.spaceMode) mode = loop.spaceSuccess ? "SUCCESS " : "ARMED ! ";
+  if (modes.spaceMode) mode = modes.spaceSuccess ? "SUCCESS " : "ARMED ! ";
   if (cfg.altNetMode) mode = "Alt-NET ";
-  if (loop.mscatterMode) {
-    label = "MScat Sectr" + NumText(static_cast<float>(loop.mscatterSector)) +
-            NumText(static_cast<float>(loop.mscatterDuty)) + "% Secs ";
+  if (modes.mscatterMode) {
+    label = "MScat Sectr" + NumText(static_cast<float>(modes.mscatterSector)) +
+            NumText(static_cast<float>(modes.mscatterDuty)) + "% Secs ";
     mode = Mid(TimeText(), 7, 2);
   }
   if (!mode.empty()) {
@@ -109,11 +112,11 @@ void StatusBar() {
                                : "| BCNS ";
   bar += cfg.twoPort ? "| 2*" : "|   ";
   bar += cfg.hfBand ? "HF  " : "VHF ";
-  bar += loop.fadeOn ? "|FADE" : "|fade";
+  bar += plot.fadeOn ? "|FADE" : "|fade";
   bar += "|" + PadTo(Mid(cfg.unprotoVia, 2), 28);
-  PrintAt(loop.bottomRow - 1, 1, bar);
-  double rh = loop.rowHeight;
-  Box(0, rh * (loop.bottomRow - 2), 639, rh * (loop.bottomRow - 1) - 1, 12);
+  PrintAt(display.bottomRow - 1, 1, bar);
+  double rh = display.rowHeight;
+  Box(0, rh * (display.bottomRow - 2), 639, rh * (display.bottomRow - 1) - 1, 12);
 }
 
 void SettingsLine() {
@@ -142,15 +145,15 @@ void SettingsLine() {
   line += "|MYA " + PadTo(cfg.alias, 11);
   line += "| " + Mid(cfg.mapListName + "   ", 9, 4);
   line += cfg.beepsOff ? "| beeps " : "| BEEPS ";
-  PrintAt(loop.bottomRow - 2, 1, Left(line, 80));
+  PrintAt(display.bottomRow - 2, 1, Left(line, 80));
   StatusBar();
-  double rh = loop.rowHeight;
-  Box(0, rh * (loop.bottomRow - 3) - 1, 639, rh * (loop.bottomRow - 2), 12);
+  double rh = display.rowHeight;
+  Box(0, rh * (display.bottomRow - 3) - 1, 639, rh * (display.bottomRow - 2), 12);
 }
 
 void ApplyRowLayout() {
-  float rh = loop.rowHeight;
-  int bottom = loop.bottomRow;
+  float rh = display.rowHeight;
+  int bottom = display.bottomRow;
   for (int k = 0; k <= 5; ++k) layout.topEdge[k] = rh * static_cast<float>(k);
   layout.aboveInput7 = rh * static_cast<float>(bottom - 7);
   layout.aboveInput6 = rh * static_cast<float>(bottom - 6);
@@ -162,19 +165,19 @@ void ApplyRowLayout() {
   layout.menuFrameBottom = rh * static_cast<float>(bottom) - 1;
   SetRows(bottom);
   // Changing the rows resets the palette.
-  if (loop.displayKind == "VGA") SetPalette(6, 6);
+  if (display.displayKind == "VGA") SetPalette(6, 6);
   PrintAt(15, 10,
           bottom == 43 ? "HIGH RESOLUTION 43 LINE MODE.  Hit any TRAQ command to continue..."
                        : "LOW res 25 line mode.  Hit any TRAQ command to continue...");
 }
 
 void ClearScreen() {
-  if (loop.twoPages == 1) {
-    SetPages(0, loop.shownPage);
-    loop.shownPage = 0;
+  if (display.twoPages == 1) {
+    SetPages(0, display.shownPage);
+    display.shownPage = 0;
   }
   ClearPage();
-  if (loop.twoPages == 1) SetPages(0, 0);
+  if (display.twoPages == 1) SetPages(0, 0);
 }
 
 constexpr VarEntry kStatusVars[] = {

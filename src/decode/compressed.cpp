@@ -2,7 +2,7 @@
 // characters carry latitude, longitude, course, speed and the fix status.
 #include "decode/compressed.h"
 
-#include "core/loop.h"
+#include "core/recover.h"
 #include "decode/columns.h"
 #include "decode/packet.h"
 #include "decode/position.h"
@@ -34,13 +34,13 @@ std::string ThreeDigits(int value) {
 }  // namespace
 
 void Ctraq(std::string_view dest6, std::string& line, int colonPos) {
-  loop.diagText = "inCtraq";
+  recover.diagText = "inCtraq";
   int v[7], w[7];
   for (int i = 1; i <= 6; ++i) {
     v[i] = DestValue(dest6, i);
     w[i] = PayloadValue(line, colonPos + 1 + i);
   }
-  loop.diagText = "Starting C1";
+  recover.diagText = "Starting C1";
   // Signs and the longitude hundreds from the first destination value.
   int v1 = v[1];
   int ns = v1 / 16;
@@ -69,7 +69,7 @@ void Ctraq(std::string_view dest6, std::string& line, int colonPos) {
                          (lonHundredths / 100.0f + lonMinutes) / 60.0f);
   PositionText text = PositionToText(lat, lon);
 
-  loop.diagText = "Starting to build packet";
+  recover.diagText = "Starting to build packet";
   // A known station keeps its symbol; an empty one would shift every column.
   std::string symbol = ".";
   if (tables.currentStation >= 1) symbol = DefaultSymbol(tables.currentStation);
@@ -78,8 +78,8 @@ void Ctraq(std::string_view dest6, std::string& line, int colonPos) {
   std::string comment = Mid(line, colonPos + 8) + Spaces(21);
   if (oldFix) comment.replace(10, 10, " (old fix)");
 
-  loop.diagText = "Assembling...";
+  recover.diagText = "Assembling...";
   line = Left(line, colonPos) + stamps.stampField + text.lat + "/" + text.lon + symbol +
          ThreeDigits(course) + "/" + ThreeDigits(speed) + "/TRAQc " + comment;
-  loop.diagText = "Finished Ctraq";
+  recover.diagText = "Finished Ctraq";
 }

@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/columns.h"
@@ -564,9 +564,9 @@ void AfterCurrentForm() {
     f.emergencyCall = RTrim(d.sourceCall);
     if (!cfg.beepsOff)
       for (int i = 0; i < 8; ++i) Tone(2000, 1);
-    Locate(loop.bottomRow, 1);
+    Locate(display.bottomRow, 1);
     Print(PadTo(" EMERGENCY!  " + f.emergencyCall + " sent an Emergency status.  Press a key. ", 80));
-    FrameRow(loop.bottomRow, 12);
+    FrameRow(display.bottomRow, 12);
   }
 }
 
@@ -574,9 +574,9 @@ void EmergencyKey() {
   CurrentForms& f = currentForms;
   if (!f.emergencyShown) return;
   f.emergencyShown = false;
-  Locate(loop.bottomRow, 1);
+  Locate(display.bottomRow, 1);
   Print(Spaces(80));
-  FrameRow(loop.bottomRow, 0);
+  FrameRow(display.bottomRow, 0);
 }
 
 constexpr VarEntry kCurrentFormVars[] = {

@@ -2,8 +2,8 @@
 // the operating modes that decide whether the information field is decoded.
 #include <array>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/settings.h"
 #include "decode/columns.h"
 #include "decode/current_forms.h"
@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "platform/text.h"
 #include "stations/tables.h"
+#include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 
 namespace {
@@ -44,10 +45,10 @@ void OwnPacketHeard() {
   double now = Seconds();
   decode.lastDigiTime = now;
   ViewMark(13);
-  if (!loop.spaceMode) return;
-  loop.spaceSuccess = true;
-  loop.spaceSuccessTime = now;
-  int row = loop.bottomRow - 2;
+  if (!modes.spaceMode) return;
+  modes.spaceSuccess = true;
+  modes.spaceSuccessTime = now;
+  int row = display.bottomRow - 2;
   Locate(row, 1);
   Print(" CONGRATS!!!   YOUR PACKET WAS DIGIPEATED!!   EVERYONE ELSE SHOULD SEE YOU TOO! ");
   FrameRow(row, 13);
@@ -145,7 +146,7 @@ void ParseHeader(const std::string& line) {
       d.acceptFlag = 1;
       Locate(2, 35);
       Print("His #" + Mid(info, 34, 4));
-      Box(34 * 8, loop.rowHeight, 34 * 8 + 9 * 8, 2 * loop.rowHeight, 14);
+      Box(34 * 8, display.rowHeight, 34 * 8 + 9 * 8, 2 * display.rowHeight, 14);
     }
   }
   // 16.

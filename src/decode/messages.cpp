@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/channel_settings.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
@@ -20,6 +20,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "stations/tables.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 
 ReceivedMessages received;
@@ -128,9 +129,9 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     // 3. Acknowledged again: the first acknowledgement did not arrive.
     int count = ++m.dupeCounts[dupe];
     decode.lineTag = "DUPE[" + std::to_string(count) + "] " + Left(line, 70);
-    if (count > 3 && loop.mscatterMode) {
+    if (count > 3 && modes.mscatterMode) {
       if (!cfg.beepsOff) Tone(500, 2);
-      int row = loop.bottomRow - 1;
+      int row = display.bottomRow - 1;
       Locate(row, 1);
       Print(" Your ACKS to " + Left(text, 9) + "may not be routed correctly.  Check your digipeater path");
       FrameRow(row, 12);
@@ -146,7 +147,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     ++m.inCount;
     m.inMsgs[m.inCount] = text;
     m.dupeCounts[m.inCount] = 0;
-    if (loop.screenMode == screens::kMsgs) ShowMsgs();
+    if (keys.screenMode == screens::kMsgs) ShowMsgs();
     if (!cfg.dxMode) AppendAll(Record(latest::kLength, Left(text, 9) + " " + WithoutNumber(Mid(text, 10))));
     // After the append, so that the read-out is this message, not the one before.
     AnnounceNewestBeacon();
@@ -181,7 +182,7 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
     }
   }
   // 3.
-  loop.newBulletinFlag = true;
+  keys.newBulletinFlag = true;
   if (!sameKey) {
     count = std::min(count + 1, kBulletinMax);
     for (int j = count; j > at; --j) table[j] = table[j - 1];  // the last is lost when full
@@ -207,7 +208,7 @@ void StoreTraffic(const std::string& line, int colonPos, std::string_view call, 
   if (slot < 1 || slot > kTrafficLast) slot = 1;
   tables.trafficSlot = slot;
   table[slot].Assign(head + Left(body, 71));
-  if (loop.screenMode == screens::kMail) {
+  if (keys.screenMode == screens::kMail) {
     Locate(24, 1);
     Print(table[slot].Text());
   }

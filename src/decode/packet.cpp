@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "core/loop.h"
+#include "core/keys.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -136,7 +137,7 @@ void ResetDecode() {
 
 void DoRcvPkt(const std::string& received) {
   DecodeState& d = decode;
-  loop.diagText = "In DoRcvPkt";
+  recover.diagText = "In DoRcvPkt";
   d.lineTag = "Hrd:";
   std::string line = received;
   // 2-3. TNC prompts left in front of a monitor line.
@@ -145,12 +146,12 @@ void DoRcvPkt(const std::string& received) {
     line.erase(0, static_cast<size_t>(p + 3));
   d.shownLine = line;
   // 4-5.
-  if (loop.screenMode == screens::kView) PrintViewLine(line);
+  if (keys.screenMode == screens::kView) PrintViewLine(line);
   if (Len(line) > 12 && TncDtr()) ShowLine(6, line);
   // 6. A station connected to the TNC: the operator takes over.
   if (StartsWith(line, "*** CON")) {
     TerminalMode("T", line);
-    loop.diagText = "Finished DoRcvPkt";
+    recover.diagText = "Finished DoRcvPkt";
     return;
   }
   if (LineTooLong(line, currentForms.source)) {
@@ -167,7 +168,7 @@ void DoRcvPkt(const std::string& received) {
   }
   // 15.
   if (Len(line) > 12) ShowLine(2, d.lineTag);
-  loop.diagText = "Finished DoRcvPkt";
+  recover.diagText = "Finished DoRcvPkt";
 }
 
 constexpr VarEntry kDecodeVars[] = {

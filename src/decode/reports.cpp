@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/loop.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
@@ -25,6 +27,7 @@
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 #include "transmit/morse.h"
 #include "transmit/own_report.h"
@@ -175,8 +178,8 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
     d.lineTag = "New:";
     if (!cfg.beepsOff) Tone(1200, 2);
   }
-  if (!d.repeatedText && loop.screenMode == screens::kLatestList) ListLine(rec, " Bcn");
-  if (StartsWith(newText, "T#") && loop.screenMode == screens::kTelemetry) ShowTelemetry(false);
+  if (!d.repeatedText && keys.screenMode == screens::kLatestList) ListLine(rec, " Bcn");
+  if (StartsWith(newText, "T#") && keys.screenMode == screens::kTelemetry) ShowTelemetry(false);
 }
 
 }  // namespace
@@ -187,7 +190,7 @@ void AnnounceNewestBeacon() {
       tables.allCount >= static_cast<int>(tables.allBeaconList.size()))
     return;
   const Record& rec = tables.allBeaconList[tables.allCount];
-  Locate(loop.bottomRow, 1);
+  Locate(display.bottomRow, 1);
   Print(rec.Mid(1, 80));
   SendCw("de " + latest::Call(rec) + RTrim(rec.Mid(latest::kReadOut)));
 }
@@ -198,10 +201,10 @@ void DecodeReport(std::string& line) {
   // 1.
   std::string path = Mid(line, d.gtPos + 2, d.colonPos - d.gtPos - 2);
   // 2. Space mode: the space station (the UNPROTO path's first call) heard.
-  if (loop.spaceMode) {
+  if (modes.spaceMode) {
     int n = Len(cfg.unprotoVia) - 5;
     if (n < 1) n = 0;
-    if (Left(senderCall, n) == Mid(cfg.unprotoVia, 6)) loop.spaceHeardTime = Seconds();
+    if (Left(senderCall, n) == Mid(cfg.unprotoVia, 6)) modes.spaceHeardTime = Seconds();
   }
   // 3. A killed object's marker reads as "-" from here on.
   int markerCol = d.colonPos + 10;

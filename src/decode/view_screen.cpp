@@ -1,6 +1,6 @@
 // The monitor on the bottom row and the VIEW screen of the raw lines.
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
@@ -13,7 +13,7 @@
 
 namespace {
 
-bool ViewShown() { return loop.screenMode == screens::kView; }
+bool ViewShown() { return keys.screenMode == screens::kView; }
 
 void PrintRow(int row, int col, std::string_view text) {
   Locate(row, col);
@@ -26,7 +26,7 @@ void ShowLine(int column, std::string_view text) {
   if (ViewShown() || tables.hookedIndex >= 0 || decode.monitorSuspended) return;
   // An emergency holds the bottom row until the operator has seen it.
   if (currentForms.emergencyShown) return;
-  int row = loop.bottomRow;
+  int row = display.bottomRow;
   if (column < 1 || column > 79) return;
   std::string_view shown = text;
   if (cfg.junkFilter) {
@@ -49,9 +49,9 @@ void ShowLine(int column, std::string_view text) {
 }
 
 void ViewScreen(bool entering) {
-  int bottom = loop.bottomRow;
+  int bottom = display.bottomRow;
   if (entering) {
-    loop.screenMode = screens::kView;
+    keys.screenMode = screens::kView;
     ClearScreen();
     PrintRow(1, 1, " *** LAST 12 packets in VIEW BUFFER:");
     FrameRow(1, 12);
@@ -69,12 +69,12 @@ void ViewScreen(bool entering) {
 
 // The newest line of the VIEW screen, one row above the bottom notice.
 void PrintViewLine(std::string_view line) {
-  PrintRow(loop.bottomRow - 1, 1, PadTo(" " + Left(line, 78), 80));
+  PrintRow(display.bottomRow - 1, 1, PadTo(" " + Left(line, 78), 80));
 }
 
 void ViewMark(int colour, std::string_view tag) {
   if (!ViewShown()) return;
-  int row = loop.bottomRow - 1;
+  int row = display.bottomRow - 1;
   if (!tag.empty()) PrintRow(row, 1, PadTo(std::string(tag) + Left(decode.shownLine, 74), 80));
   FrameRow(row, colour);
 }

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/text.h"
+#include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 
 namespace {
@@ -36,7 +37,7 @@ void PrintRows(int firstRow, int col, std::initializer_list<const char*> lines) 
 // A warning box in light red over the middle of the screen.
 void WarningBox(double right, double bottomRows, int firstRow,
                 std::initializer_list<const char*> lines) {
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   BeepUnlessOff();
   FilledBox(120, 5.5 * rh, right, bottomRows * rh, 12);
   Colour(15, 12);
@@ -150,10 +151,10 @@ void PathEntry() {
   ShowPrompt(" Current digipeater path is" + cfg.unprotoVia, 14);
   ClearInputArea();
   std::string answer = InputLine("Enter a new path, or NONE? ");
-  Locate(loop.bottomRow - 1, 1);
+  Locate(display.bottomRow - 1, 1);
   Print(Spaces(kTextCols));
   if (!answer.empty()) {
-    if (Upper(answer) == "NONE" || loop.mscatterMode)
+    if (Upper(answer) == "NONE" || modes.mscatterMode)
       Send(kPortTnc, tnc.unprotoCmd + "\r");
     else
       Send(kPortTnc, tnc.unprotoCmd + " VIA " + answer + "\r");
@@ -171,8 +172,8 @@ namespace {
 
 void ListPaths() {
   ClearScreen();
-  loop.screenMode = screens::kPathList;
-  FilledBox(0, 0, kScreenWidth - 1, 2.3 * loop.rowHeight, 9);
+  keys.screenMode = screens::kPathList;
+  FilledBox(0, 0, kScreenWidth - 1, 2.3 * display.rowHeight, 9);
   Locate(2, 3);
   Colour(15, 9);
   Print(" DIGIPEATER PATHS SAVED ");

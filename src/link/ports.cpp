@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -37,7 +37,7 @@ void PortNotice(std::string_view text) {
   int row = screen.cursorRow, col = screen.cursorCol, fg = screen.fg, bg = screen.bg;
   bool back = text.find("is back") != std::string_view::npos;
   ShowNotice(back ? " Port is back " : " Port failed ", back ? 10 : 12);
-  Locate(loop.bottomRow - 4, 2);
+  Locate(display.bottomRow - 4, 2);
   Colour(back ? 10 : 12, 0);
   Print(PadTo(Left(text, 78), 78));
   Colour(fg, bg);

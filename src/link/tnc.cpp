@@ -4,8 +4,9 @@
 
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/ports.h"
@@ -17,6 +18,7 @@
 #include "platform/serial.h"
 #include "platform/text.h"
 #include "stations/tables.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 
 TncState tnc;
@@ -68,9 +70,9 @@ std::string UnprotoDestination() {
   std::string dest = cfg.ignoreMode ? "UN SPCL" : "UN TRAQ";
   if (cfg.altNetMode) dest = "UN ALTNET";
   if (cfg.gridSquareMode) dest = "UN QTH";
-  if (loop.mscatterMode || loop.spaceMode) {
+  if (modes.mscatterMode || modes.spaceMode) {
     dest = "UN " + OwnGridSquare();
-    if (loop.mscatterMode && PendingMessageCount() > 0)
+    if (modes.mscatterMode && PendingMessageCount() > 0)
       dest = "UN " + Mid(PendingMessageLine(), 4, 6);
   }
   if (cfg.gameMode) dest = "UN GAME";
@@ -84,11 +86,11 @@ void InitTnc() {
   TncPause(1.2);
 
   // The operator's command file; a missing one is reported and skipped.
-  loop.fileName = cfg.aeaTnc ? "initAEA.tnc" : "initTAPR.tnc";
-  if (OpenFile(kCommandFile, "SYSTEM\\" + loop.fileName, FileMode::Read)) {
+  recover.fileName = cfg.aeaTnc ? "initAEA.tnc" : "initTAPR.tnc";
+  if (OpenFile(kCommandFile, "SYSTEM\\" + recover.fileName, FileMode::Read)) {
     for (int guard = 0; guard < 10000 && !AtEnd(kCommandFile); ++guard) {
       std::string text = ReadLine(kCommandFile);
-      if (loop.lastError == kFaultPastEnd) break;
+      if (recover.lastError == kFaultPastEnd) break;
       if (!text.empty() && text[0] == '*') continue;
       Line(text);
     }
@@ -114,7 +116,7 @@ void InitTnc() {
       Line("VHF on");
     }
   }
-  if (loop.mscatterMode) {
+  if (modes.mscatterMode) {
     Send(kPortTnc, "FULL ON\r\r\n");
     TncPause(0.02);
   }
@@ -137,7 +139,7 @@ void RestoreTnc() {
   if (!cfg.tncOn) return;
   Send(kPortTnc, "\x03");
   if (!cfg.beepsOff) Beep();
-  int row = loop.bottomRow - 12 > 0 ? loop.bottomRow - 12 : 1;
+  int row = display.bottomRow - 12 > 0 ? display.bottomRow - 12 : 1;
   Locate(row, 1);
   PrintLine("TRAQ has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
   std::string answer =
@@ -156,7 +158,7 @@ void RestoreTnc() {
     bool first = true;
     for (int guard = 0; guard < 10000 && !AtEnd(kRestoreTncFile); ++guard) {
       std::string text = ReadLine(kRestoreTncFile);
-      if (loop.lastError == kFaultPastEnd) break;
+      if (recover.lastError == kFaultPastEnd) break;
       if (first) {
         first = false;  // the title line
         continue;

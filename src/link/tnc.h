@@ -2,6 +2,10 @@
 #pragma once
 #include <string>
 
+// File number of "SYSTEM\RESTORE.TNC": opened by the quit sequence, read
+// by RestoreTnc, closed by the quit sequence.
+constexpr int kRestoreTncFile = 3;
+
 struct TncState {
   std::string unprotoCmd = "UN TRAQ";  // "UN " + destination (the path is appended)
 };

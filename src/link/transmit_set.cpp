@@ -5,8 +5,8 @@
 
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/paths.h"
@@ -20,6 +20,7 @@
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 #include "transmit/objects.h"
 #include "transmit/own_report.h"
@@ -74,24 +75,24 @@ void TransmitSet() {
     RestartMsgTimes();
   }
   xmt.lastTransmitSetTime = now;
-  if (cfg.autoXmt || loop.commandKey == "X") {
+  if (cfg.autoXmt || keys.commandKey == "X") {
     BeaconStep();
     OwnPosit();
     ObjectSweep();
     MessageStep();
   }
-  loop.commandKey.clear();
+  keys.commandKey.clear();
 }
 
 void BeaconStep() {
   double now = Seconds();
-  bool forced = loop.commandKey == "X";
+  bool forced = keys.commandKey == "X";
   if (!(xmt.nextBeaconTime < now || forced)) return;
   if (cfg.amtorMode) {
     AmtorBeacon();
   } else if (cfg.masterSlave != -1 && HaveOwnRecords()) {
     const Record& own = tables.latestTable[0];
-    if (loop.spaceMode) {
+    if (modes.spaceMode) {
       SendInfo(own.Mid(26));  // trailing blanks and all
     } else {
       Send(kPortTnc, "\x03");
@@ -139,9 +140,9 @@ void XmtMenu() {
                14);
     return;
   }
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   if (answer == "A") {
-    if (!cfg.gridSquareMode && !loop.spaceMode) TransmitSet();
+    if (!cfg.gridSquareMode && !modes.spaceMode) TransmitSet();
   } else if (answer == "B") {
     BeaconStep();
   } else if (answer == "M" || answer == "U") {
@@ -162,12 +163,12 @@ void XmtMenu() {
 void ShowBeaconText() {
   if (tables.latestTable.empty()) return;
   const Record& own = tables.latestTable[0];
-  Locate(loop.bottomRow - 1, 1);
+  Locate(display.bottomRow - 1, 1);
   Print(" Beacon Text is: " + Left(own.Mid(18), 63));
-  Locate(loop.bottomRow, 1);
+  Locate(display.bottomRow, 1);
   Print(own.Mid(81, 46) + Spaces(26));
-  FrameRow(loop.bottomRow - 1, 10);
-  FrameRow(loop.bottomRow, 10);
+  FrameRow(display.bottomRow - 1, 10);
+  FrameRow(display.bottomRow, 10);
 }
 
 void EnterBeaconText() {
@@ -185,7 +186,7 @@ void EnterBeaconText() {
     Record& posit = tables.positTable[0];
     posit.PutField(45, posit.Length() - 44, answer);
   }
-  FrameRow(loop.bottomRow - 2, 0);
+  FrameRow(display.bottomRow - 2, 0);
   ShowBeaconText();
   xmt.beaconInterval = 8;
   xmt.nextBeaconTime = Seconds();

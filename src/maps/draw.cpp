@@ -5,8 +5,10 @@
 #include <cmath>
 
 #include "core/config.h"
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -28,7 +30,7 @@ void PrintAt(int row, int col, std::string_view text) {
   Print(text);
 }
 
-int Rows() { return loop.bottomRow; }
+int Rows() { return display.bottomRow; }
 
 // Map points far off the screen are cut to a margin around it before they
 // reach the line drawing, which only takes coordinates within +-31000;
@@ -160,7 +162,7 @@ void RegisterMapDrawVars() {
 }
 
 void RedrawMap() {
-  loop.screenMode = screens::kMap;
+  keys.screenMode = screens::kMap;
   mapDraw.mapPageValid = true;
   view.cosLat = std::cos(view.viewLat / 57.296f);
   if (mapDraw.lockedSlot < 0) ChooseMap(view.viewLat, view.viewLon, view.range, view.cosLat);
@@ -168,7 +170,7 @@ void RedrawMap() {
 }
 
 void ShowMap() {
-  loop.screenMode = screens::kMap;
+  keys.screenMode = screens::kMap;
   int slot = ObtainSlot(maps.currentMap);
   (void)slot;
   // The range limits; a map of 2400 or more (a chart-like map) may be
@@ -190,13 +192,13 @@ void ShowMap() {
 }
 
 void PltLines() {
-  loop.diagText = "in PltLines";
+  recover.diagText = "in PltLines";
   if (mapDraw.redrawMode == 0) {
-    if (loop.twoPages == 1) {
-      SetPages(1, loop.shownPage);
+    if (display.twoPages == 1) {
+      SetPages(1, display.shownPage);
       ClearPage();
       SetPages(1, 1);
-      loop.shownPage = 1;
+      display.shownPage = 1;
     } else {
       ClearPage();
     }
@@ -225,10 +227,10 @@ void PltLines() {
   }
 
   int rows = Rows();
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   PrintAt(rows, 16, "|<--" + Left(NumText(view.range), 5) + " Statute Mi -->");
   PrintAt(rows, 40, "|");
-  Box(120, 348 * loop.vscale, 320, 349 * loop.vscale, 14);
+  Box(120, 348 * display.vscale, 320, 349 * display.vscale, 14);
 
   ShowFeaturesOff();
   ShowAllBorders();
@@ -236,7 +238,7 @@ void PltLines() {
   PrintAt(rows, 54, "Track Memory is" + NumText(static_cast<float>(tables.trackCount / 2)) + " % full.");
   Box(416, (rows - 1) * rh, 639, rows * rh - 1, 4);
   if (mapDraw.lockedSlot >= 0) Box(1, 1, 639, (rows - 1) * rh, 15);
-  loop.diagText = "finished PltLines";
+  recover.diagText = "finished PltLines";
 }
 
 void DrawMapLabels() {
@@ -251,7 +253,7 @@ void DrawMapLabels() {
     double x = Xval(label.lon), y = Yval(label.lat);
     if (view.tilt3D) {
       Perspective(x, y);
-      if (y < 238 * loop.vscale) continue;
+      if (y < 238 * display.vscale) continue;
     }
     DrawLabel(x, y, RTrim(label.text), 0);
   }
@@ -263,7 +265,7 @@ void DrawLabel(double x, double y, std::string_view text, int rowOffset) {
     // A label with a symbol: "$", the symbol code, its parameter, the text.
     t = Mid(t, 4);
   }
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   int len = static_cast<int>(t.size());
   if (2 * rh < y && y < rh * (Rows() - 1) && 8.0 * len + 8 < x && x < 632)
     PrintAt(RoundInt(y / rh - rowOffset), RoundInt(x / 8 - len), t);
@@ -280,7 +282,7 @@ void ShowFeaturesOff() {
   if (!mapDraw.showWater) off += "W ";
   if (off.empty()) return;
   PrintAt(1, 18, " Features OFF = " + off);
-  Box(136, 0, 384, loop.rowHeight - 1, 14);
+  Box(136, 0, 384, display.rowHeight - 1, 14);
 }
 
 int FeaturesMenu() {
@@ -317,7 +319,7 @@ int FeaturesMenu() {
     case 'R': mapDraw.showRoads = !mapDraw.showRoads; break;
     case 'W': mapDraw.showWater = !mapDraw.showWater; break;
     case 'T':
-      if (loop.displayKind != "CGA") mapDraw.tint = !mapDraw.tint;
+      if (display.displayKind != "CGA") mapDraw.tint = !mapDraw.tint;
       SetTextColours();
       break;
     default: break;
@@ -334,7 +336,7 @@ void ShowAllBorders() {
 
 void MapBrdrs(int entry, bool filledPass) {
   if (entry < 1 || entry > maps.mapCount) return;
-  loop.diagText = "in MapBrdrs";
+  recover.diagText = "in MapBrdrs";
   const MapListEntry& e = maps.entries[entry];
   float range = view.range;
   double x = Xval(e.lon), y = Yval(e.lat);
@@ -348,7 +350,7 @@ void MapBrdrs(int entry, bool filledPass) {
   if (mapDraw.bordersMode) {
     if (mapDraw.bordersRange < 1) mapDraw.bordersRange = 1;
     if (mapDraw.bordersRange > range / 2) mapDraw.bordersRange = range / 2;
-    double vs = loop.vscale;
+    double vs = display.vscale;
     double dy = e.mapExtent * view.pixelsPerDegree * vs / 60;
     double dx = dy / (vs * 400) * 640 * view.cosLat;
     int colour = 8;
@@ -365,7 +367,7 @@ void MapBrdrs(int entry, bool filledPass) {
       if (e.mapExtent > range / 4) DrawLabel(x + dx, y + dy, RTrim(e.mapFileName), 1);
     }
   }
-  loop.diagText = "finished MapBrdrs";
+  recover.diagText = "finished MapBrdrs";
 }
 
 void BordersPrompt() {
@@ -375,7 +377,7 @@ void BordersPrompt() {
           " Showing BORDERS of all MAPS in  MAPLIST." + Mid(cfg.mapListName, 9) +
               "  file with ranges of about" + NumText(std::floor(mapDraw.bordersRange)) + " mi.");
   PrintAt(rows, 1, " Use SPACE BAR to cancel.  Use F3 to see smaller maps and F4 to see larger maps.");
-  Box(0, (rows - 2) * loop.rowHeight, 639, rows * loop.rowHeight - 1, 14);
+  Box(0, (rows - 2) * display.rowHeight, 639, rows * display.rowHeight - 1, 14);
 }
 
 void AltMap() {
@@ -399,10 +401,10 @@ void ShowBorders(bool hierarchy) {
 void ToggleLock() {
   if (mapDraw.lockedSlot < 0) {
     mapDraw.lockedSlot = std::max(0, maps.currentSlot);
-    Box(1, 1, 639, 336 * loop.vscale, 15);
+    Box(1, 1, 639, 336 * display.vscale, 15);
   } else {
     mapDraw.lockedSlot = -1;
-    Box(1, 1, 639, 336 * loop.vscale, 0);
+    Box(1, 1, 639, 336 * display.vscale, 0);
   }
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/loop.h"
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "decode/position.h"
@@ -50,7 +52,7 @@ long Mod(long a, long m) { return ((a % m) + m) % m; }
 void ResetGridState() { grid = GridState{}; }
 
 GridPosition parseGdSq(std::string_view text, int pos, std::string_view call) {
-  loop.diagText = "Inside parseGdSq";
+  recover.diagText = "Inside parseGdSq";
   GridPosition out;
   std::string t = "[JJ55ll]";
   std::string from = Upper(Mid(text, pos + 1, 8));
@@ -108,12 +110,12 @@ GridPosition parseGdSq(std::string_view text, int pos, std::string_view call) {
     out.posText.clear();
     out.comment = "c";
   }
-  loop.diagText = "GS done";
+  recover.diagText = "GS done";
   return out;
 }
 
 std::string ShowGridSquares() {
-  double ppd = view.pixelsPerDegree, xs = view.xStretch, vs = loop.vscale, cy = loop.centreY;
+  double ppd = view.pixelsPerDegree, xs = view.xStretch, vs = display.vscale, cy = display.centreY;
   double a, c, d, e;
   double vLat = view.viewLat, vLon = view.viewLon;
   if (view.range >= 600) {
@@ -155,7 +157,7 @@ std::string ShowGridSquares() {
   loc += chr(97 + std::floor((lat - std::floor(lat)) * 60 / 2.5));
   Locate(4, 1);
   PrintLine(" Grid-SQ " + loc);
-  Box(0, 3 * loop.rowHeight, 123, 4 * loop.rowHeight, 10);
+  Box(0, 3 * display.rowHeight, 123, 4 * display.rowHeight, 10);
   return loc;
 }
 
@@ -176,8 +178,8 @@ void SetOwnGridSquare() {
 }
 
 void NGR(float lonW, float latN) {
-  loop.diagText = "in NGR";
-  double rh = loop.rowHeight;
+  recover.diagText = "in NGR";
+  double rh = display.rowHeight;
   if (!(latN >= 49 && latN <= 60 && lonW >= -2 && lonW <= 8)) {
     PrintAt(4, 1, Spaces(15));
     Box(0, 0, 123, 3 * rh, 12);
@@ -224,14 +226,14 @@ void NGR(float lonW, float latN) {
 
 void ShowCapGrid() {
   if (!grid.chartsLoaded) {
-    loop.fileName = "SYSTEM\\CAPGRID.dat";
-    if (!OpenFile(kCapFile, loop.fileName, FileMode::Read)) return;
+    recover.fileName = "SYSTEM\\CAPGRID.dat";
+    if (!OpenFile(kCapFile, recover.fileName, FileMode::Read)) return;
     for (int i = 0; i < kCapChartCount && !AtEnd(kCapFile); ++i)
       grid.capCharts[i] = PadTo(ReadTextField(kCapFile), 24);
     Close(kCapFile);
     grid.chartsLoaded = Left(grid.capCharts[0], 3) == "ALB";
   }
-  double ppd = view.pixelsPerDegree, xs = view.xStretch, vs = loop.vscale, cy = loop.centreY;
+  double ppd = view.pixelsPerDegree, xs = view.xStretch, vs = display.vscale, cy = display.centreY;
   float range = view.range;
   if (range <= 64) {
     double fx = Frac(view.viewLon), fy = Frac(view.viewLat);
@@ -254,7 +256,7 @@ void ShowCapGrid() {
       }
     }
   }
-  if (loop.screenMode != screens::kMap) return;
+  if (keys.screenMode != screens::kMap) return;
   int cursorChart = -1;
   for (int i = 0; i < kCapChartCount; ++i) {
     const std::string& r = grid.capCharts[i];

@@ -7,8 +7,9 @@
 #include <iterator>
 
 #include "core/config.h"
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -104,7 +105,7 @@ void PrintAt(int row, int col, std::string_view text) {
   Print(text);
 }
 
-int TextRows() { return loop.bottomRow; }
+int TextRows() { return display.bottomRow; }
 
 // A compressed point line: first, second and last characters.
 MapPoint DecodeCompressed(std::string_view line, float vscale) {
@@ -192,7 +193,7 @@ void ParseMapFile(std::string_view text, MapSlot& slot) {
   slot.lon = Single(LineFields{line(1)}.Number());
   slot.mapExtent = Single(LineFields{line(2)}.Number());
   bool compressed = line(7) == "Compressed";
-  float vscale = loop.vscale;
+  float vscale = display.vscale;
 
   int n = 0, labels = 0;
   slot.pointsCut = slot.labelsCut = 0;
@@ -269,7 +270,7 @@ namespace {
 // view centre the list's default view becomes the view.
 void ReadMapList(bool startUp, bool viewConfigured) {
   std::string name = cfg.mapListName;
-  loop.fileName = name;
+  recover.fileName = name;
   if (!FileExists(name)) {
     bool centreSet = RoundInt(view.viewLat) != 0 || RoundInt(view.viewLon) != 0;
     ClearScreen();
@@ -310,7 +311,7 @@ void ReadMapList(bool startUp, bool viewConfigured) {
     view.viewLon = maps.defaultLon;
     view.range = maps.defaultRange;
   } else {
-    int row = loop.bottomRow;
+    int row = display.bottomRow;
     PrintAt(row, 1,
             " Hit HOME to redraw map at new MAPLIST default  or ESC to return cursor here. ");
     FrameRow(row, 14);
@@ -382,13 +383,13 @@ void LoadMap(int entry) {
       if (maps.slots[s].useCount < maps.slots[slot].useCount) slot = s;
     for (MapSlot& s : maps.slots) s.useCount = 1;
   }
-  int row = loop.bottomRow;
+  int row = display.bottomRow;
   std::string name = RTrim(e.mapFileName);
   PrintAt(row, 1, "   ******   LOADING  NEW  MAP  (" + name + ")  INTO  ON-LINE  MEMORY   ******   ");
   FrameRow(row, 12);
 
   std::string path = MapFilePath(e.mapFileName);
-  loop.fileName = path;
+  recover.fileName = path;
   std::string text;
   if (name.empty() || !FileExists(path)) {
     maps.currentSlot = 0;

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -35,7 +36,7 @@ void PrintAt(int row, int col, std::string_view text) {
 }
 
 bool Visible(double x, double y) {
-  return x > 4 && x < 635 && y > 3 && y < 343 * loop.vscale;
+  return x > 4 && x < 635 && y > 3 && y < 343 * display.vscale;
 }
 
 // The cursor image is shown and hidden by exclusive-or puts, so it is put
@@ -44,8 +45,8 @@ int drawnPage = 0;
 
 void EraseCursor() {
   if (!view.cursorDrawn) return;
-  if (loop.screenMode != screens::kMap || screen.drawPage != drawnPage) return;
-  PutImage(view.drawnX - 4, view.drawnY - 3, loop.cursorImage);
+  if (keys.screenMode != screens::kMap || screen.drawPage != drawnPage) return;
+  PutImage(view.drawnX - 4, view.drawnY - 3, view.cursorImage);
   view.cursorDrawn = false;
 }
 
@@ -59,7 +60,7 @@ void Readout(const PositionText& text) {
   PrintLine(" Lat  " + Left(text.lat, 2) + " " + Right(text.lat, 6));
   Locate(3, 1);
   PrintLine(" Lon " + Left(text.lon, 3) + " " + Right(text.lon, 6));
-  Box(0, 0, 123, 3 * loop.rowHeight, 12);
+  Box(0, 0, 123, 3 * display.rowHeight, 12);
   NGR(view.cursorLon, view.cursorLat);
 }
 
@@ -81,7 +82,7 @@ float ZoomFactor(float x) {
 // A key the mouse gave waits for the key step like a typed key.
 void MouseKey(const std::string& key) {
   if (key.empty()) return;
-  if (loop.keyText.empty()) loop.keyText = key;
+  if (keys.keyText.empty()) keys.keyText = key;
   else PushKey(key);
 }
 
@@ -132,7 +133,7 @@ void RememberHomeView() {
 // Projection
 
 float Xval(float lon) {
-  loop.diagText = "in Xval";
+  recover.diagText = "in Xval";
   double x = (static_cast<double>(view.viewLon) - lon) * view.pixelsPerDegree * view.xStretch + 320;
   if (!(x > -24000)) x = -24000;  // NaN too
   if (x > 24000) x = 24000;
@@ -140,17 +141,17 @@ float Xval(float lon) {
 }
 
 float Yval(float lat) {
-  loop.diagText = "in Yval";
-  double y = (static_cast<double>(view.viewLat) - lat) * view.pixelsPerDegree * loop.vscale +
-             loop.centreY;
+  recover.diagText = "in Yval";
+  double y = (static_cast<double>(view.viewLat) - lat) * view.pixelsPerDegree * display.vscale +
+             display.centreY;
   if (!(y > -31000)) y = -31000;
   if (y > 31000) y = 31000;
   return static_cast<float>(y);
 }
 
 void Perspective(double& x, double& y) {
-  double s = loop.vscale;
-  double cy = loop.centreY;
+  double s = display.vscale;
+  double cy = display.centreY;
   if (y > 360) y = 360;
   double yp = (700 * s * 350 * s / 4) / (700 * s - y) + 175;
   x = 640 - yp * (320 / cy) + (yp - cy) * x / cy;
@@ -161,14 +162,14 @@ void ViewScales() {
   float range = view.range > 0 ? view.range : 8192;
   view.pixelsPerDegree = 10000 / range;
   view.xStretch = kPixelAspect * view.cosLat;
-  view.cursorStep = view.pixelsPerDegree * loop.vscale;
+  view.cursorStep = view.pixelsPerDegree * display.vscale;
 }
 
 void AltitudeScale() {
   PrintAt(21, 74, "   000");
   FilledBox(584, 14, 640, 340, 8);
   PrintAt(3, 74, "ALT(ft)");
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   for (int i = 0; i <= 4; ++i) {
     double value = i * static_cast<double>(view.range) * 1000;
     if (value < 999999) PrintAt(RoundInt(294 / rh - i * 56 / rh), 74, UsingText("###,###", value));
@@ -183,20 +184,20 @@ void PlotCur() {
   double x = (static_cast<double>(view.viewLon) - view.cursorLon) * view.pixelsPerDegree *
                  view.xStretch + 320;
   double y = (static_cast<double>(view.viewLat) - view.cursorLat) * view.pixelsPerDegree *
-                 loop.vscale + loop.centreY;
+                 display.vscale + display.centreY;
   view.cursorX = ToSingle(x);
   view.cursorY = ToSingle(y);
-  if (Visible(x, y) && loop.screenMode == screens::kMap) {
+  if (Visible(x, y) && keys.screenMode == screens::kMap) {
     if (view.tilt3D) Perspective(x, y);
     view.drawnX = x;
     view.drawnY = y;
-    PutImage(x - 4, y - 3, loop.cursorImage);
+    PutImage(x - 4, y - 3, view.cursorImage);
     view.cursorDrawn = true;
     drawnPage = screen.drawPage;
   }
   PositionText text = PositionToText(view.cursorLat, view.cursorLon);
   view.cursorPosText = text.lat + "/" + text.lon;
-  if (std::fabs(Seconds() - loop.lastKeyTime) > 0.15) {
+  if (std::fabs(Seconds() - keys.lastKeyTime) > 0.15) {
     Readout(text);
     view.readoutPending = false;
   } else {
@@ -207,7 +208,7 @@ void PlotCur() {
 void ForgetCursor() { view.cursorDrawn = false; }
 
 void MoveCursor(int dx, int dy) {
-  float step = view.cursorStep > 0 ? view.cursorStep : view.pixelsPerDegree * loop.vscale;
+  float step = view.cursorStep > 0 ? view.cursorStep : view.pixelsPerDegree * display.vscale;
   if (!(step > 0)) step = 1;
   view.cursorLat -= dy / step;
   view.cursorLon -= dx / step;
@@ -270,7 +271,7 @@ void CentreOnAll() {
 }
 
 void RangeRings() {
-  float cy = loop.centreY;
+  float cy = display.centreY;
   Circle(320, cy, 10000.0 / 51, 15);
   Circle(320, cy, 10000.0 / 68, 8);
   Circle(320, cy, 10000.0 / 102, 7);
@@ -285,7 +286,7 @@ void RangeRings() {
   Locate(4, 1);
   PrintLine(" B/R " + Right("000" + NumField(static_cast<float>(IntPart(rb.bearing))), 3) +
             NumText(static_cast<float>(IntPart(distance))) + " " + unit);
-  Box(0, 0, 123, 4 * loop.rowHeight, 9);
+  Box(0, 0, 123, 4 * display.rowHeight, 9);
   Line(320, cy, view.cursorX, view.cursorY, 7, 0x00FF);
   if (view.range >= 1024) {
     double a = (90 - rb.bearing) / 57.3;
@@ -331,7 +332,7 @@ void EnterLatLong(std::string& posText) {
 
 std::string MouseButton(bool left) {
   view.mouseClicked = true;
-  bool onMap = loop.screenMode == screens::kMap;
+  bool onMap = keys.screenMode == screens::kMap;
   if (left) {
     if (view.zoomBarShown) {
       view.zoomBarShown = false;
@@ -340,13 +341,13 @@ std::string MouseButton(bool left) {
       view.cursorLon = view.zoomLon;
       return kHomeKey;
     }
-    if (onMap && view.cursorX < 104 && view.cursorY < 42 * loop.vscale) return "P";
+    if (onMap && view.cursorX < 104 && view.cursorY < 42 * display.vscale) return "P";
     return "\r";
   }
   if (!onMap) return kHomeKey;
-  int row = loop.bottomRow / 2;
+  int row = display.bottomRow / 2;
   PrintAt(row, 27, "ZOOM .1 .2 .5  1  2  4  8  16");
-  Box(194, 154 * loop.vscale, 448, 168 * loop.vscale, 14);
+  Box(194, 154 * display.vscale, 448, 168 * display.vscale, 14);
   view.zoomLat = view.cursorLat;
   view.zoomLon = view.cursorLon;
   EraseCursor();
@@ -396,7 +397,7 @@ void ReadMouse() {
     MouseKey(key);
     return;
   }
-  if ((dx != 0 || dy != 0) && loop.screenMode == screens::kMap) MoveCursor(dx, dy);
+  if ((dx != 0 || dy != 0) && keys.screenMode == screens::kMap) MoveCursor(dx, dy);
 }
 
 void WindowMouse() {
@@ -404,16 +405,16 @@ void WindowMouse() {
   while (TakeMouse(e)) {
     if (e.button == 0) {
       // The cursor follows the pointer: the view pixel under it.
-      if (loop.screenMode != screens::kMap) continue;
+      if (keys.screenMode != screens::kMap) continue;
       double ppd = view.pixelsPerDegree > 0 ? view.pixelsPerDegree : 1;
       double xs = view.xStretch != 0 ? view.xStretch : kPixelAspect;
       view.cursorLon = ToSingle(view.viewLon - (e.x - 320) / (ppd * xs));
-      view.cursorLat = ToSingle(view.viewLat - (e.y - loop.centreY) / (ppd * loop.vscale));
+      view.cursorLat = ToSingle(view.viewLat - (e.y - display.centreY) / (ppd * display.vscale));
       PlotCur();
     } else if (e.button == 3 || e.button == 4) {
       // The wheel: up zooms in on the map (PgDn) and pages back in a list.
       bool up = e.button == 3;
-      bool onMap = loop.screenMode == screens::kMap;
+      bool onMap = keys.screenMode == screens::kMap;
       MouseKey(ExtKey((up == onMap) ? kKeyPgDn : kKeyPgUp));
       return;
     } else {

@@ -8,6 +8,8 @@
 #pragma once
 #include <string>
 
+#include "platform/screen.h"
+
 struct SavedView {
   float lat = 0, lon = 0, range = 0;
 };
@@ -36,6 +38,7 @@ struct MapView {
   bool zoomBarShown = false;
   float zoomLat = 0, zoomLon = 0;
   bool mouseClicked = false;
+  ScreenImage cursorImage;          // the map cursor, put by exclusive-or
 };
 extern MapView view;
 

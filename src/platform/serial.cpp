@@ -21,7 +21,7 @@
 #include <cstring>
 #include <memory>
 
-#include "core/loop.h"
+#include "core/recover.h"
 #include "link/tnc_sim.h"
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -327,7 +327,7 @@ void MarkLost(int n, const char* what) {
   CloseHandles(p);
   p.lost = true;
   p.retryAt = RealNow() + reopenSeconds;
-  loop.fileName = ShownName(p);
+  recover.fileName = ShownName(p);
   Notice(" Port " + ShownName(p) + " " + what + "; reopening every 5 s ");
   ReportFault(kFaultDeviceIo);  // reported once; the reopening is ours
 }
@@ -448,7 +448,7 @@ void Pump(int n) {
       break;
   }
   if (overflow) {
-    loop.fileName = ShownName(p);
+    recover.fileName = ShownName(p);
     ReportFault(kFaultBufferOverflow);  // the lost bytes cannot be fetched again
   }
 }
@@ -503,7 +503,7 @@ bool OpenPort(int n, std::string_view portText, int bufferBytes) {
     if (OpenTarget(p, why, 3)) return true;
     CloseHandles(p);
     p.kind = Kind::Closed;
-    loop.fileName = ShownName(p);
+    recover.fileName = ShownName(p);
     Notice(" Cannot open port " + ShownName(p) + ": " + why + " ");
     if (ReportFault(kFaultDeviceIo) != FaultAction::Retry) break;
   }
@@ -645,7 +645,7 @@ void FeedPort(int n, std::string_view bytes) {
   bool overflow = false;
   Store(n, bytes.data(), bytes.size(), overflow);
   if (overflow) {
-    loop.fileName = ShownName(ports[n]);
+    recover.fileName = ShownName(ports[n]);
     ReportFault(kFaultBufferOverflow);
   }
 }

@@ -11,6 +11,7 @@ constexpr VarEntry kNmeaVars[] = {
     {"fixTaken", &nmea.fixTaken},
     {"pendingTime", &nmea.pendingTime},
     {"displacedStation", &nmea.displacedStation},
+    {"lastGpsTime", &nmea.lastGpsTime},
 };
 
 void RegisterNmeaVars() {

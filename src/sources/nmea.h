@@ -14,6 +14,7 @@ struct NmeaState {
   int displacedStation = -1;
   Record displacedFix{80};
   float ownHeading = 0;        // own course (GPS, or INPUTS "Heading")
+  double lastGpsTime = 0;      // last GPS reading cycle or HSP return
 };
 extern NmeaState nmea;
 

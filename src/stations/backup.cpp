@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
@@ -68,11 +69,11 @@ std::string Printed(float value) { return NumText(value) + " "; }
 
 // Writes lines to a file (name as given); false when it failed.
 bool WriteLines(int number, const std::string& path, const std::vector<std::string>& lines) {
-  loop.lastError = 0;
+  recover.lastError = 0;
   if (!OpenFile(number, path, FileMode::Write)) return false;
   for (const std::string& line : lines) WriteLine(number, line);
   Close(number);
-  return loop.lastError == 0;
+  return recover.lastError == 0;
 }
 
 // Numbers of a line: fields separated by blanks or commas, empty ones
@@ -104,6 +105,10 @@ constexpr VarEntry kBackupVars[] = {
     {"lastLogged", &backup.lastLogged},
     {"ownFile", &backup.ownFile},
     {"replayDelay", &backup.replayDelay},
+    {"saveLogsRequest", &backup.saveLogsRequest},
+    {"backupPath", &backup.backupPath},
+    {"backupInterval", &backup.backupInterval},
+    {"lastNetDataTime", &backup.lastNetDataTime},
 };
 
 void RegisterBackupVars() {
@@ -191,9 +196,9 @@ bool WriteBackupFile(const std::string& path) {
 void SaveBackup(const std::string& name) {
   std::string path = BackupFilePath(name);
   if (Upper(path) == "BAKS\\NONE.BK") return;
-  loop.fileName = name;
+  recover.fileName = name;
   ShowPrompt(" SAVING " + path, 14);
-  if (!WriteBackupFile(path) && loop.lastError == kFaultPathNotFound) return;
+  if (!WriteBackupFile(path) && recover.lastError == kFaultPathNotFound) return;
   std::string upper = Upper(path);
   if (!EndsWith(upper, "BACKUP.BK") && !EndsWith(upper, "DAT")) {
     SaveTrackHistory(true);
@@ -206,7 +211,7 @@ void SaveBackup(const std::string& name) {
 }
 
 void WriteStationData(const std::string& name) {
-  loop.fileName = name;
+  recover.fileName = name;
   ShowPrompt(" SAVING " + name, 14);
   WriteBackupFile(name);
 }
@@ -222,9 +227,9 @@ void SaveTrackHistory(bool force) {
     int last = std::min(t.trackCount, static_cast<int>(t.trackHistory.size()) - 1);
     std::vector<std::string> lines;
     for (int i = 1; i <= last; ++i) lines.push_back(LineText(t.trackHistory[i].Trimmed()));
-    loop.fileName = name;
+    recover.fileName = name;
     if (!WriteLines(kLogFile, WithDirectory("HSTS", name), lines) &&
-        loop.lastError == kFaultPathNotFound)
+        recover.lastError == kFaultPathNotFound)
       return;
   }
   // The history restarts from the current positions.
@@ -245,9 +250,9 @@ void SaveBeaconLog(bool force) {
   int last = std::min(t.allCount, static_cast<int>(t.allBeaconList.size()) - 1);
   std::vector<std::string> lines;
   for (int i = 1; i <= last; ++i) lines.push_back(LineText(t.allBeaconList[i].Trimmed()));
-  loop.fileName = name;
+  recover.fileName = name;
   if (!WriteLines(kLogFile, WithDirectory("LOGS", name), lines) &&
-      loop.lastError == kFaultPathNotFound)
+      recover.lastError == kFaultPathNotFound)
     return;
   backup.lastLogged = std::max(0, last - 1);
   BeepUnlessOff();
@@ -256,7 +261,7 @@ void SaveBeaconLog(bool force) {
 void WriteLogFiles() { SaveBeaconLog(false); }
 
 void BeaconListShifting() {
-  if (backup.lastLogged <= 1) loop.saveLogsRequest = true;
+  if (backup.lastLogged <= 1) backup.saveLogsRequest = true;
   backup.lastLogged = std::max(0, backup.lastLogged - 1);
 }
 
@@ -426,12 +431,12 @@ bool LoadBackup(const std::string& name) { return LoadBackup(name, false); }
 
 bool LoadBackup(const std::string& name, bool append) {
   std::string path = BackupFilePath(name);
-  loop.fileName = name;
-  if (!loop.backupPath.empty()) ShowPrompt(" Getting " + path, 10);
+  recover.fileName = name;
+  if (!backup.backupPath.empty()) ShowPrompt(" Getting " + path, 10);
   if (!OpenFile(kBackupFile, path, FileMode::Read)) return false;
   if (Upper(path) != "BAKS\\BACKUP.BK") {
-    loop.fadeOn = false;
-    loop.fadeOffTime = Seconds();
+    plot.fadeOn = false;
+    plot.fadeOffTime = Seconds();
   }
   LoadRun run;
   run.append = append && tables.positCount >= 1 && tables.latestCount >= 1;
@@ -443,7 +448,7 @@ bool LoadBackup(const std::string& name, bool append) {
     if (!run.outLines.empty()) RestoreOutgoingLines(run.outLines);
   }
   Close(kBackupFile);
-  if (!loop.backupPath.empty()) RedrawMap();
+  if (!backup.backupPath.empty()) RedrawMap();
   else LatestList();
   return true;
 }
@@ -456,7 +461,7 @@ namespace {
 void ReplayBanner(std::string_view text) {
   PrintText(1, 51, std::string(text));
   double x = 50 * 8.0;
-  Box(x - 1, 0, x + 8.0 * static_cast<double>(text.size()), loop.rowHeight - 1, 11);
+  Box(x - 1, 0, x + 8.0 * static_cast<double>(text.size()), display.rowHeight - 1, 11);
 }
 
 // The next record of the replay, false at the end.
@@ -538,7 +543,7 @@ void ReplayRecords(char kind, const std::string& call) {
   Record record(80);
   while (NextReplayRecord(kind, memoryIndex, inPosits, record)) {
     if (!call.empty() && !StartsWith(Upper(record.Text()), call)) continue;
-    PrintText(loop.bottomRow, 1, record.Mid(1, 79));
+    PrintText(display.bottomRow, 1, record.Mid(1, 79));
     TextToPosition(record);
     t.positTable[scratch] = record;
     t.plotState[scratch] = -1;
@@ -570,8 +575,8 @@ void ReplayTracks(bool fromFile) {
     PrintLine("can REPLAY backup files with the .BK extension.  And now you can replay raw");
     PrintLine("NMEA DOS text files by giving the path and .DOS");
     PrintLine("The following TRACK HISTORY files are in this directory:");
-    loop.fileName = "HSTS\\*.*";
-    ListFiles(loop.fileName);
+    recover.fileName = "HSTS\\*.*";
+    ListFiles(recover.fileName);
     std::string name = Upper(Trim(AskLine("Enter Filename desired")));
     if (name.empty()) {
       ResumedNotice();
@@ -589,7 +594,7 @@ void ReplayTracks(bool fromFile) {
       kind = 'H';
       path = WithDirectory("HSTS", name);
     }
-    loop.fileName = path;
+    recover.fileName = path;
     if (!OpenFile(kReplayFile, path, FileMode::Read)) {
       ShowPrompt("FILE ERROR!", 12);
       return;

@@ -8,6 +8,7 @@
 // "TRAQ.DAT" for the stations that share its disk. Track histories (HSTS)
 // and beacon logs (LOGS) are plain record files for later review.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,12 @@ struct BackupState {
   double replayDelay = 0.4;
   bool replayCalls = true;
   bool replayDots = false;
+  // A network master's shared backup: the directory TRAQ.DAT goes to, the
+  // minutes between two writes (0: none) and when the last one went.
+  std::string backupPath;
+  int16_t backupInterval = 0;
+  double lastNetDataTime = 0;
+  bool saveLogsRequest = false;  // the beacon log is to be written at the next step
 };
 extern BackupState backup;
 
@@ -60,7 +67,7 @@ std::vector<std::string> BackupLines();
 // Writes the backup text to the file (name as given). The text is made
 // first and the platform replaces an old file only once the new one is
 // complete on disk, so a failed save leaves the previous backup as it was.
-// False when the file could not be written (loop.lastError says why).
+// False when the file could not be written (recover.lastError says why).
 bool WriteBackupFile(const std::string& path);
 
 // Load (start-up /B): the tables are replaced by the file's.

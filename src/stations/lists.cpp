@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/status.h"
@@ -40,9 +40,9 @@ int LastIndex(int count, size_t tableSize) {
 // upper part is framed in it as well.
 void TitleBand(int colour) {
   ClearScreen();
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, colour);
-  if (loop.bottomRow == 43) Box(0, 0, kScreenWidth - 1, 22.5 * rh, colour);
+  if (display.bottomRow == 43) Box(0, 0, kScreenWidth - 1, 22.5 * rh, colour);
 }
 
 // Title text on the band: white on the band's colour.
@@ -55,14 +55,14 @@ void BandText(int row, int col, std::string_view text, int colour) {
 
 // A box around text cells of one row.
 void BoxCells(int row, int col, int width, int colour) {
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   double x = 8.0 * (col - 1);
   Box(x, rh * (row - 1), x + 8.0 * width - 1, rh * row - 1, colour);
 }
 
 // A box around whole rows first..last.
 void BoxRows(int first, int last, int colour) {
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   Box(0, rh * (first - 1), kScreenWidth - 1, rh * last - 1, colour);
 }
 
@@ -127,7 +127,7 @@ void PositsHeader() {
     std::string_view grid = "  POSIT VIA GRIDSQUARE  (";
     BandText(2, 2, grid, colour);
     BoxCells(2, 2, static_cast<int>(grid.size()), 12);
-    double rh = loop.rowHeight;
+    double rh = display.rowHeight;
     Box(8.0 - 3, rh - 3, 8.0 * (1 + grid.size()) + 2, 2 * rh + 2, 12);
   }
   BandText(2, 54, " Hook with cursr & Enter ", colour);
@@ -225,7 +225,7 @@ bool SymbolSelected(char symbol, std::string_view selection) {
 }
 
 void ShowPositsList() {
-  loop.screenMode = screens::kPosits;
+  keys.screenMode = screens::kPosits;
   PositsHeader();
   PageRange page = PageBounds(lists.positFirst, tables.positCount);
   lists.positFirst = page.first;
@@ -235,10 +235,10 @@ void ShowPositsList() {
 
   std::string track = "Track Memory is" + NumText(static_cast<float>(IntPart(tables.trackCount / 2.0))) +
                       " % full.";
-  PrintAt(loop.bottomRow, 54, track);
-  BoxCells(loop.bottomRow, 54, static_cast<int>(track.size()), 4);
+  PrintAt(display.bottomRow, 54, track);
+  BoxCells(display.bottomRow, 54, static_cast<int>(track.size()), 4);
 
-  int legend = loop.bottomRow - 2;
+  int legend = display.bottomRow - 2;
   PrintAt(legend, 1,
           " ! fixed site,   @/z Local/Zulu time,    # Markd for spcl dsply  |  T Tracking ");
   PrintAt(legend + 1, 1,
@@ -252,10 +252,10 @@ void FilteredPositsList() {
     ShowPrompt("Feature not yet implemented", 12);
     return;
   }
-  loop.screenMode = screens::kPositsSelected;
+  keys.screenMode = screens::kPositsSelected;
   PositsHeader();
   Locate(kListFirstRow, 1);
-  int notice = loop.bottomRow - 1;
+  int notice = display.bottomRow - 1;
   int row = kListFirstRow;
   int last = LastIndex(tables.positCount, tables.positTable.size());
   // Lines stop above the notice so that the heading never scrolls away.
@@ -268,7 +268,7 @@ void FilteredPositsList() {
 }
 
 void AllList() {
-  loop.screenMode = screens::kAll;
+  keys.screenMode = screens::kAll;
   const int colour = 12;
   TitleBand(colour);
   bool hooked = tables.hookedIndex >= 0 && tables.hookedIndex <= tables.positCount &&
@@ -308,7 +308,7 @@ void AllList() {
 }
 
 void LatestList() {
-  loop.screenMode = screens::kLatestList;
+  keys.screenMode = screens::kLatestList;
   const int colour = 2;
   TitleBand(colour);
   BandText(2, 5, cfg.dxMode ? " LATEST  packet  from  each  station  " : " LATEST BCNS time of latest receipt ",
@@ -318,7 +318,7 @@ void LatestList() {
   PrintAt(5, 1, kDashLine);
   PageRange page = PageBounds(lists.latestFirst, tables.latestCount);
   lists.latestFirst = page.first;
-  bool full = loop.keyText == ">";
+  bool full = keys.keyText == ">";
   int last = LastIndex(page.last, tables.latestTable.size());
   for (int i = page.first; i <= last; ++i) {
     const Record& rec = tables.latestTable[i];
@@ -328,7 +328,7 @@ void LatestList() {
 }
 
 void HeardList() {
-  loop.screenMode = screens::kHeardList;
+  keys.screenMode = screens::kHeardList;
   const int colour = 4;
   TitleBand(colour);
   BandText(2, 5, " HEARD LOG (per hour for last 24 hrs) ", colour);
@@ -355,7 +355,7 @@ void HeardList() {
 void DigiList() {
   const int colour = 6;
   if (cfg.dxMode) {
-    loop.screenMode = screens::kDxMail;
+    keys.screenMode = screens::kDxMail;
     TitleBand(colour);
     BandText(2, 5, " DX Active MAIL MESSAGES accumulated  ", colour);
     PrintAt(4, 1, "MSG     SIZE      TO        FROM  DATE   TIME  SUBJECT    ");
@@ -366,7 +366,7 @@ void DigiList() {
     for (int i = page.first; i <= last; ++i) PrintLine(RTrim(tables.headerTable[i].Text()));
     return;
   }
-  loop.screenMode = screens::kDigiList;
+  keys.screenMode = screens::kDigiList;
   TitleBand(colour);
   BandText(2, 5, " DIGIPEATERS USED (raw packet headers) ", colour);
   PrintAt(4, 1, "*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)");
@@ -386,7 +386,7 @@ void DigiList() {
 }
 
 void MailList() {
-  loop.screenMode = screens::kMail;
+  keys.screenMode = screens::kMail;
   ClearScreen();
   Locate(1, 1);
   int last = static_cast<int>(tables.trafficTable.size()) - 1;
@@ -400,11 +400,11 @@ void MailList() {
 void ListLine(const Record& record, std::string_view tag) {
   int index = -1, first = 0;
   bool applies = false;
-  if (tag == " Bcn" && loop.screenMode == screens::kLatestList) {
+  if (tag == " Bcn" && keys.screenMode == screens::kLatestList) {
     applies = true;
     index = IndexIn(tables.latestTable, tables.latestCount, record);
     first = lists.latestFirst;
-  } else if (tag == " Pos" && loop.screenMode == screens::kPosits) {
+  } else if (tag == " Pos" && keys.screenMode == screens::kPosits) {
     applies = true;
     index = IndexIn(tables.positTable, tables.positCount, record);
     first = lists.positFirst;
@@ -417,20 +417,20 @@ void ListLine(const Record& record, std::string_view tag) {
       return;
     }
   }
-  int row = loop.bottomRow - 1;
-  if (loop.screenMode == screens::kView) {
+  int row = display.bottomRow - 1;
+  if (keys.screenMode == screens::kView) {
     PrintAt(row, 1, std::string(tag) + ":" + record.Mid(1, 74));
     FrameRow(row, colour);
   } else {
     // A short mark at the bottom left tells that a line came in off the page.
-    double rh = loop.rowHeight;
-    FilledBox(0, rh * loop.bottomRow - 4, 7, rh * loop.bottomRow - 2, colour);
+    double rh = display.rowHeight;
+    FilledBox(0, rh * display.bottomRow - 4, 7, rh * display.bottomRow - 2, colour);
   }
 }
 
 bool PageKeys(char scan) {
   const unsigned char key = static_cast<unsigned char>(scan);
-  const std::string& mode = loop.screenMode;
+  const std::string& mode = keys.screenMode;
   if (IsListScreen(mode)) {
     int step = 0;
     if (key == 'I') step = -kPageLines;
@@ -465,7 +465,7 @@ void OrderLists() {
 void StationSummary(int colour) {
   int station = tables.currentStation;
   bool inLatest = station >= 0 && station <= LastIndex(tables.latestCount, tables.latestTable.size());
-  int bottom = loop.bottomRow;
+  int bottom = display.bottomRow;
   if (inLatest) PrintAt(bottom - 1, 1, PadTo(" Bcn:" + tables.latestTable[station].Mid(latest::kText.col, 74), 80));
   else PrintAt(bottom - 1, 1, Spaces(80));
   int above = bottom - 3;

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/loop.h"
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/screen_modes.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/packet.h"
@@ -13,6 +15,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "sources/nmea.h"
 #include "sources/streets.h"
 #include "stations/backup.h"
 #include "stations/commands.h"
@@ -21,7 +24,6 @@
 #include "symbols/plot.h"
 
 StationTables tables;
-StoreCalls storeCalls;
 
 namespace {
 
@@ -52,15 +54,15 @@ void FollowDeletion(int& index, int i) {
 }
 
 void CallSaveTrackHistory() {
-  if (storeCalls.saveTrackHistory) storeCalls.saveTrackHistory();
+  if (seams.saveTrackHistory) seams.saveTrackHistory();
   else SaveTrackHistory();
 }
 void CallListLine(const Record& record, std::string_view tag) {
-  if (storeCalls.listLine) storeCalls.listLine(record, tag);
+  if (seams.listLine) seams.listLine(record, tag);
   else ListLine(record, tag);
 }
 void CallStreetsExport() {
-  if (storeCalls.streetsExport) storeCalls.streetsExport();
+  if (seams.streetsExport) seams.streetsExport();
   else StreetsExport();
 }
 
@@ -80,13 +82,13 @@ void AddTrackPoint(const Record& record) {
 }
 
 void RefusalNotice() {
-  int row = std::max(1, loop.bottomRow - 1);
+  int row = std::max(1, display.bottomRow - 1);
   Locate(row, 1);
   int fg = screen.fg;
   Colour(12);
   Print("KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
   Colour(fg);
-  double y = row * static_cast<double>(loop.rowHeight) - 1;
+  double y = row * static_cast<double>(display.rowHeight) - 1;
   Line(0, y, 80, y, 4);
   if (!cfg.beepsOff) Beep();
   Sleep(3);
@@ -95,11 +97,11 @@ void RefusalNotice() {
 }  // namespace
 
 void CallDrwUnit(int index, int mode) {
-  if (storeCalls.drwUnit) storeCalls.drwUnit(index, mode);
+  if (seams.drwUnit) seams.drwUnit(index, mode);
   else DrwUnit(index, mode);
 }
 void CallAutoTrack(int index) {
-  if (storeCalls.autoTrack) storeCalls.autoTrack(index);
+  if (seams.autoTrack) seams.autoTrack(index);
   else AutoTrack(index);
 }
 
@@ -205,7 +207,7 @@ bool PositFilter(const Record& fresh, const Record& stored, int index) {
     else if (std::fabs(lon1 - lon2) > threshold) moved = true;
     else if (RTrim(fresh.Mid(posit::kComment)) != RTrim(stored.Mid(posit::kComment))) moved = true;
   }
-  if (moved && index >= 0 && index == tables.alarmIndex) loop.alarmRaised = true;
+  if (moved && index >= 0 && index == tables.alarmIndex) tables.alarmRaised = true;
   return moved;
 }
 
@@ -221,7 +223,7 @@ void StorePosit(int index, const Record& record80) {
   Record& stored = tables.positTable[index];
   // 2.
   bool moved = PositFilter(fresh, stored, index);
-  bool onMap = loop.screenMode == screens::kMap;
+  bool onMap = keys.screenMode == screens::kMap;
   // 3. The old position stays on the map as a blue mark.
   if (onMap) CallDrwUnit(index, 2);
   // 4. A networked station does not overwrite what the operator killed or uplinked.
@@ -235,11 +237,11 @@ void StorePosit(int index, const Record& record80) {
     CallDrwUnit(index, 1);
   }
   // 7.
-  if (loop.screenMode == screens::kPosits) CallListLine(tables.positTable[index], " Pos");
+  if (keys.screenMode == screens::kPosits) CallListLine(tables.positTable[index], " Pos");
   // 8.
   if (cfg.streetsOut) {
     CallStreetsExport();
-    loop.lastGpsTime = Seconds();
+    nmea.lastGpsTime = Seconds();
   }
 }
 
@@ -356,6 +358,7 @@ constexpr VarEntry kTableVars[] = {
     {"trackedIndex", &tables.trackedIndex},
     {"alarmIndex", &tables.alarmIndex},
     {"pendingStation", &tables.pendingStation},
+    {"alarmRaised", &tables.alarmRaised},
     // Capacities size the allocation and are read only.
     {"positCapacity", [] { return NumField(static_cast<float>(tables.positCapacity)); }},
     {"latestCapacity", [] { return NumField(static_cast<float>(tables.latestCapacity)); }},

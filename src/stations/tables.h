@@ -36,6 +36,9 @@ constexpr int kHeardMax = 99;
 // The text after call, time stamp and blank of a record made for a new call.
 inline constexpr std::string_view kNoPosition = "@******/0000.00N/00000.00W/000/000";
 
+// The own call before the configuration names one.
+inline constexpr const char* kNoOwnCall = "NOCALL   ";
+
 struct StationTables {
   int positCapacity = kPositCapacity;
   int latestCapacity = kLatestCapacity;
@@ -84,23 +87,16 @@ struct StationTables {
   int hookedIndex = -1;
   int trackedIndex = -1;
   int alarmIndex = -1;
+  bool alarmRaised = false;  // the alarm station was heard; the loop shows it
   int pendingStation = -1;
   int currentStation = -1;            // the last found, added or stored station
 
-  std::string ownCall = "NOCALL   "; // 9 characters
+  std::string ownCall = kNoOwnCall;  // 9 characters
 };
 extern StationTables tables;
 
 // The routines of other modules that StorePosit calls. Empty members mean
 // the real routines; tests put their own in to watch the calls.
-struct StoreCalls {
-  std::function<void()> saveTrackHistory;
-  std::function<void(int index, int mode)> drwUnit;
-  std::function<void(int index)> autoTrack;
-  std::function<void(const Record& record, std::string_view tag)> listLine;
-  std::function<void()> streetsExport;
-};
-extern StoreCalls storeCalls;
 // DrwUnit and AutoTrack through the seam (the replay of the backup files
 // draws its points the same way).
 void CallDrwUnit(int index, int mode);

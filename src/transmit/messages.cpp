@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/channel_settings.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
@@ -25,6 +25,7 @@
 #include "platform/text.h"
 #include "stations/outgoing_line.h"
 #include "stations/tables.h"
+#include "transmit/channel_modes.h"
 
 MessageState msgs;
 
@@ -50,16 +51,16 @@ std::string OwnCall() {
   return RTrim(posit::Call(tables.positTable[0]));
 }
 
-bool MessagesShown() { return loop.screenMode == screens::kMsgs || loop.displayKind == "CGA"; }
+bool MessagesShown() { return keys.screenMode == screens::kMsgs || display.displayKind == "CGA"; }
 
 void BlankRow(int row) {
-  if (row < 1 || row > loop.bottomRow || !MessagesShown()) return;
+  if (row < 1 || row > display.bottomRow || !MessagesShown()) return;
   Locate(row, 1);
   Print(Spaces(80));
 }
 
 // The first outgoing row: the outgoing lines stand right above the incoming.
-int FirstOutRow() { return loop.bottomRow - 1 - InCount() - OutCount(); }
+int FirstOutRow() { return display.bottomRow - 1 - InCount() - OutCount(); }
 
 void RedrawIfShown() {
   if (MessagesShown()) ShowMsgs();
@@ -68,7 +69,7 @@ void RedrawIfShown() {
 void Outline(int colour) {
   int n = OutCount();
   if (n == 0) return;
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   int first = std::max(1, FirstOutRow());
   Box(0, (first - 1) * rh, kScreenWidth - 1, (first - 1 + n) * rh, colour);
 }
@@ -79,11 +80,11 @@ void EntryCue() {
 }
 
 void DrawMsgs(bool fresh) {
-  bool cga = loop.displayKind == "CGA";
-  if (!cga && (fresh || loop.screenMode != screens::kMsgs)) {
+  bool cga = display.displayKind == "CGA";
+  if (!cga && (fresh || keys.screenMode != screens::kMsgs)) {
     ClearScreen();
-    loop.screenMode = screens::kMsgs;
-    double rh = loop.rowHeight;
+    keys.screenMode = screens::kMsgs;
+    double rh = display.rowHeight;
     FilledBox(0, 0, kScreenWidth - 1, 2.3 * rh, 13);
     FilledBox(5, 5, kScreenWidth - 6, 2.3 * rh - 5, 5);
     int fg = screen.fg, bg = screen.bg;
@@ -105,11 +106,11 @@ void DrawMsgs(bool fresh) {
     Locate(row, 1);
     Print(PadTo(Left(line, std::max(0, TextLen(line) - 2)), 80));
   }
-  if (cga && loop.screenMode == screens::kView) {
+  if (cga && keys.screenMode == screens::kView) {
     Outline(13);
     return;
   }
-  row = loop.bottomRow - 1 - InCount();
+  row = display.bottomRow - 1 - InCount();
   for (int i = 1; i <= InCount(); ++i, ++row) {
     if (row < 1) continue;
     std::string text = received.inMsgs[i];
@@ -149,7 +150,7 @@ bool EraseLines(bool fromEntry) {
       SendMsgs("");
     }
   }
-  if (loop.mscatterMode) InitTnc();
+  if (modes.mscatterMode) InitTnc();
   return removed;
 }
 
@@ -265,7 +266,7 @@ void EnterMsg() {
   m.msgInterval[static_cast<size_t>(slot)] = kFirstInterval;
   SendMsgs("");
   if (!cfg.dxMode) AppendAll(Record(latest::kLength, ">" + outmsg::Info(line)));
-  if (loop.mscatterMode) {
+  if (modes.mscatterMode) {
     // One line at a time: the UNPROTO destination names its addressee.
     for (int i = 2; i <= m.outCount; ++i) m.outMsgs[static_cast<size_t>(i)].clear();
     m.outCount = std::min(m.outCount, 1);
@@ -276,7 +277,7 @@ void EnterMsg() {
 }
 
 void SendMsgs(std::string_view which) {
-  bool forced = loop.commandKey == "X";
+  bool forced = keys.commandKey == "X";
   if (!(cfg.autoXmt || forced)) return;
   MessageState& m = msgs;
   double now = Seconds();

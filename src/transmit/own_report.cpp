@@ -2,8 +2,9 @@
 // own record, the AMTOR and grid-square forms, and the decaying interval.
 #include "transmit/own_report.h"
 
-#include "core/loop.h"
+#include "core/keys.h"
 #include "core/screen_modes.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/paths.h"
@@ -54,10 +55,10 @@ void RefreshOwnTime() {
   char symbol = own.At(44);
   if (automatic || (OwnSpeed(own) == 0 && symbol != 'W' && symbol != '_')) {
     StampOwnRecord();
-  } else if (loop.screenMode == screens::kMap) {
+  } else if (keys.screenMode == screens::kMap) {
     // The plot keeps the own station's mark state as it was.
     float before = tables.plotState[0];
-    if (storeCalls.drwUnit) storeCalls.drwUnit(0, 0);
+    if (seams.drwUnit) seams.drwUnit(0, 0);
     else DrwUnit(0, 0);
     tables.plotState[0] = before;
   }
@@ -97,7 +98,7 @@ void AmtorBeacon() {
 }
 
 void OwnPosit() {
-  bool forced = loop.commandKey == "X";
+  bool forced = keys.commandKey == "X";
   // Slave mode never sends its own report.
   if (cfg.masterSlave == -1) return;
   if (!(report.nextPositTime < Seconds() || forced)) return;

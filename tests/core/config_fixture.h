@@ -11,6 +11,7 @@
 
 #include "core/channel_settings.h"
 #include "core/config.h"
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/menus.h"
 #include "core/setup_menus.h"
@@ -34,9 +35,9 @@ struct StrictBackend : TestBackend {
   std::vector<std::string> menuRows, inputRows;
   std::vector<int> menuFrames;  // colour of the menu row's frame at each wait
   void WaitForKey(double maxSeconds) override {
-    menuRows.push_back(RTrim(ScreenRowText(loop.bottomRow)));
-    inputRows.push_back(RTrim(ScreenRowText(loop.bottomRow - 2)));
-    menuFrames.push_back(Point(0, static_cast<int>(loop.rowHeight * (loop.bottomRow - 1))));
+    menuRows.push_back(RTrim(ScreenRowText(display.bottomRow)));
+    inputRows.push_back(RTrim(ScreenRowText(display.bottomRow - 2)));
+    menuFrames.push_back(Point(0, static_cast<int>(display.rowHeight * (display.bottomRow - 1))));
     if (keysAhead.empty() && ++idleWaits > 200) throw std::runtime_error("no more keys");
     TestBackend::WaitForKey(maxSeconds);
   }
@@ -56,19 +57,6 @@ struct ConfigTest : CoreTest {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     SetStationDir(dir.string());
-    ResetKeyState();
-    ResetConfigState();
-    ResetSetupState();
-    ResetMenuState();
-    ResetView();
-    ResetTransmitState();
-    ResetTncState();
-    mapDraw = MapDrawState{};
-    report = ReportState{};
-    msgs = MessageState{};
-    objects = ObjectState{};
-    plot = PlotState{};
-    layout = RowLayout{};
     MakeTimeStamp();
   }
   void TearDown() override {

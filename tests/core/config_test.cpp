@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "config_fixture.h"
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/recover.h"
+#include "stations/backup.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -92,7 +97,7 @@ void SetEveryValue() {
   cfg.streetsOut = true;
   cfg.otherDev = true;
   cfg.gridSquareMode = true;
-  loop.spaceMode = true;
+  modes.spaceMode = true;
   cfg.devRefresh = 20;
   cfg.devXmt = 180;
   cfg.dgpsOpt = true;
@@ -117,11 +122,11 @@ void SetEveryValue() {
   cfg.metricUnits = true;
   cfg.wxAlarmRadius = 512;
   cfg.alias = "WIDE";
-  loop.screenRows = 25;
+  display.screenRows = 25;
   cfg.mouseOn = true;
   cfg.masterSlave = 1;
-  loop.backupInterval = 300;
-  loop.backupPath = "NET\\";
+  backup.backupInterval = 300;
+  backup.backupPath = "NET\\";
   cfg.refLat = 42.2583f;
   cfg.refLong = 71.5042f;
   cfg.namedPaths[0].Assign("NY VIA WIDE2-2");
@@ -146,9 +151,9 @@ TEST_F(ConfigTest, EveryLineReadsBackAndRewritesByteForByte) {
   ResetTables();
   ResetLoopState();
   InstallRecoveryHandler();
-  loop.screenRows = 43;  // the display offers 43 rows; the file asks for 25
+  display.screenRows = 43;  // the display offers 43 rows; the file asks for 25
   ReadConfig();
-  ASSERT_EQ(loop.lastError, 0);
+  ASSERT_EQ(recover.lastError, 0);
 
   EXPECT_EQ(tables.positTable[0], own);
   EXPECT_EQ(tables.latestTable[0], latest);
@@ -179,7 +184,7 @@ TEST_F(ConfigTest, EveryLineReadsBackAndRewritesByteForByte) {
   EXPECT_EQ(cfg.streetsOut, true);
   EXPECT_EQ(cfg.otherDev, true);
   EXPECT_EQ(cfg.gridSquareMode, true);
-  EXPECT_EQ(loop.spaceMode, true);
+  EXPECT_EQ(modes.spaceMode, true);
   EXPECT_EQ(cfg.devRefresh, 20);
   EXPECT_EQ(cfg.devXmt, 180);
   EXPECT_EQ(cfg.dgpsOpt, true);
@@ -204,11 +209,11 @@ TEST_F(ConfigTest, EveryLineReadsBackAndRewritesByteForByte) {
   EXPECT_EQ(cfg.metricUnits, true);
   EXPECT_EQ(cfg.wxAlarmRadius, 512);
   EXPECT_EQ(cfg.alias, "WIDE");
-  EXPECT_EQ(loop.screenRows, 25);
+  EXPECT_EQ(display.screenRows, 25);
   EXPECT_EQ(cfg.mouseOn, true);
   EXPECT_EQ(cfg.masterSlave, 1);
-  EXPECT_EQ(loop.backupInterval, 300);
-  EXPECT_EQ(loop.backupPath, "NET\\");
+  EXPECT_EQ(backup.backupInterval, 300);
+  EXPECT_EQ(backup.backupPath, "NET\\");
   EXPECT_EQ(cfg.refLat, saved.refLat);
   EXPECT_EQ(cfg.refLong, saved.refLong);
   for (int i = 0; i < 12; ++i) EXPECT_EQ(cfg.namedPaths[i], saved.namedPaths[i]) << i;
@@ -277,7 +282,7 @@ TEST_F(ConfigTest, DefaultsAreWrittenInTheFileLayout) {
 TEST_F(ConfigTest, MissingFileIsReportedWithTwoTones) {
   cfg.configFileName = "\\CFIG73.QZV";
   ReadConfig();
-  EXPECT_EQ(loop.lastError, 53);
+  EXPECT_EQ(recover.lastError, 53);
   EXPECT_EQ(RowFrom(1, 52), "\\CFIG73.QZV-NotFound");
   ASSERT_EQ(strict.tones.size(), 2u);
   EXPECT_EQ(strict.tones[0].first, 800);
@@ -292,7 +297,7 @@ TEST_F(ConfigTest, ShortFileKeepsWhatWasReadAndLeavesPastEnd) {
             "\"COM2:\",\"TNC\"\r\n"
             "0,-1\r\n");
   ReadConfig();
-  EXPECT_EQ(loop.lastError, 62);
+  EXPECT_EQ(recover.lastError, 62);
   EXPECT_EQ(tables.ownCall, "K1XYZ    ");
   EXPECT_EQ(tables.positTable[0].Mid(11, 6), stamps.timeStamp);
   EXPECT_EQ(cfg.mapListName, "MAPLIST.NE");
@@ -306,7 +311,7 @@ TEST_F(ConfigTest, ShortFileKeepsWhatWasReadAndLeavesPastEnd) {
   // The first run that follows keeps what was read and leaves the file
   // alone: only a save replaces a file that is there.
   std::string before = ReadFile("CFIG73.QZV");
-  loop.lastError = 0;
+  recover.lastError = 0;
   for (const char* answer : {"K1NEW", "N", "L", "0", "N"}) TypeLine(answer);
   FirstRun("7.3a");
   EXPECT_EQ(tables.ownCall, "K1NEW    ");
@@ -333,9 +338,9 @@ TEST_F(ConfigTest, DamagedFileIsReadAsFarAsItGoes) {
             " 0 \n0,99999999,\"\"\n0,0\n" +
             "*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n*\n0,0,0\n0,0,0\n0,0,0\n0,0,0\n" +
             "an extra line\nand another\n");
-  loop.screenRows = 43;
+  display.screenRows = 43;
   ReadConfig();
-  EXPECT_EQ(loop.lastError, 0);
+  EXPECT_EQ(recover.lastError, 0);
   EXPECT_EQ(tables.positTable[0].Length(), 80);
   EXPECT_EQ(tables.ownCall, "xxxxxxxxx");
   EXPECT_EQ(tables.latestTable[0].Text(), std::string(120, 'x'));
@@ -350,8 +355,8 @@ TEST_F(ConfigTest, DamagedFileIsReadAsFarAsItGoes) {
   EXPECT_EQ(cfg.maxPeriod, 300);
   EXPECT_EQ(cfg.unprotoVia.size(), 5005u);
   EXPECT_TRUE(cfg.hfBand);
-  EXPECT_EQ(loop.screenRows, 43);
-  EXPECT_EQ(loop.backupInterval, 32767);
+  EXPECT_EQ(display.screenRows, 43);
+  EXPECT_EQ(backup.backupInterval, 32767);
 }
 
 TEST_F(ConfigTest, LineFeedEndsReadLikeCarriageReturns) {
@@ -364,7 +369,7 @@ TEST_F(ConfigTest, LineFeedEndsReadLikeCarriageReturns) {
   Settings before = cfg;
   ResetSettings();
   ReadConfig();
-  EXPECT_EQ(loop.lastError, 0);
+  EXPECT_EQ(recover.lastError, 0);
   EXPECT_EQ(cfg.unprotoVia, before.unprotoVia);
   EXPECT_EQ(cfg.namedPaths[11], before.namedPaths[11]);
   EXPECT_EQ(view.savedViews[3].range, 2048);
@@ -422,7 +427,7 @@ TEST_F(ConfigTest, ExtensionOutsideTheFileNameIsRefused) {
 }
 
 TEST_F(ConfigTest, NothingIsSavedAfterAFault) {
-  loop.lastError = 53;
+  recover.lastError = 53;
   SaveConfig();
   EXPECT_TRUE(std::filesystem::is_empty(dir));
   EXPECT_FALSE(KeyWaiting());
@@ -435,16 +440,16 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
   TypeLine("");
   SaveConfig();
   EXPECT_EQ(ReadFile("CFIG73.QZV"), "the previous configuration\r\n");
-  EXPECT_NE(loop.lastError, 0);
+  EXPECT_NE(recover.lastError, 0);
   EXPECT_NE(Row(23).find("FAILED"), std::string::npos);
 
   // A directory in the place of the file itself: the replace fails.
   std::filesystem::remove(dir / "CFIG73.QZV.new");
   std::filesystem::remove(dir / "CFIG73.QZV");
   std::filesystem::create_directories(dir / "CFIG73.QZV" / "inside");
-  loop.lastError = 0;
+  recover.lastError = 0;
   EXPECT_FALSE(WriteConfigFile("\\CFIG73.QZV"));
-  EXPECT_NE(loop.lastError, 0);
+  EXPECT_NE(recover.lastError, 0);
   EXPECT_TRUE(std::filesystem::is_directory(dir / "CFIG73.QZV" / "inside"));
   EXPECT_FALSE(std::filesystem::exists(dir / "CFIG73.QZV.new"));
 }
@@ -455,8 +460,8 @@ TEST_F(ConfigTest, FailedSaveKeepsThePreviousFile) {
 TEST_F(ConfigTest, FirstRunWithTncAndNoSecondPortWritesTheFile) {
   InitSettings("");
   ReadConfig();
-  ASSERT_EQ(loop.lastError, 53);
-  loop.lastError = 0;
+  ASSERT_EQ(recover.lastError, 53);
+  recover.lastError = 0;
   for (const char* answer : {"n0call", "1", "9600", "VHF", "TAPR", "L", "-5", "N"})
     TypeLine(answer);
   FirstRun("7.3a");
@@ -478,7 +483,7 @@ TEST_F(ConfigTest, FirstRunWithTncAndNoSecondPortWritesTheFile) {
   EXPECT_TRUE(config.firstRunHint);
   EXPECT_FALSE(cfg.logOn);
   EXPECT_EQ(xmt.queryCount, 2);
-  EXPECT_EQ(loop.screenMode, "MAP");
+  EXPECT_EQ(keys.screenMode, "MAP");
   std::vector<std::string> lines = Lines(ReadFile("CFIG73.QZV"));
   ASSERT_EQ(lines.size(), 45u);
   EXPECT_EQ(lines[3], "\"COM1:\",\"TNC\"");
@@ -489,7 +494,7 @@ TEST_F(ConfigTest, FirstRunWithTncAndNoSecondPortWritesTheFile) {
   ResetSettings();
   ResetTables();
   ReadConfig();
-  EXPECT_EQ(loop.lastError, 0);
+  EXPECT_EQ(recover.lastError, 0);
   EXPECT_EQ(tables.ownCall, "N0CALL   ");
   EXPECT_EQ(cfg.zoneOffset, -5);
 }

@@ -9,6 +9,7 @@
 
 #include "core/loop.h"
 #include "core/recover.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "df/df_unit.h"
 #include "decode/packet.h"
@@ -36,27 +37,18 @@ struct CoreTest : ::testing::Test {
     backend.keysAhead.clear();
     backend.loopTicks = 0;
     StartTestPlatform(backend);
-    ResetSettings();
-    ResetLoopState();
-    ResetRecover();
-    ResetNmea();
-    ResetTables();
-    decode = DecodeState{};
-    stamps = TimeStamps{};
-    df = DfState{};
-    sharedPort = SharedPortState{};
     InstallRecoveryHandler();
     trace.clear();
     stored.clear();
-    loopHooks.trace = [](std::string_view step) { trace.emplace_back(step); };
-    loopHooks.store = [](int index, const Record& r) {
+    seams.trace = [](std::string_view step) { trace.emplace_back(step); };
+    seams.store = [](int index, const Record& r) {
       stored.push_back(std::to_string(index) + "|" + r.Trimmed());
     };
   }
   void TearDown() override {
     SetObjSendObserver(nullptr);
     SetFaultHandler(nullptr);
-    ResetLoopHooks();
+    ResetSeams();
     ResetPorts();
     UseMemoryPorts(false);
     ResetKeyboard();

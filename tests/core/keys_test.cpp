@@ -1,6 +1,11 @@
 // The screen areas, the key step and its tables, the after-key notices,
 // NETCON and the bulletin screen.
 #include "config_fixture.h"
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/recover.h"
+#include "sources/nmea.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -16,7 +21,7 @@ struct KeysTest : ConfigTest {
 TEST_F(KeysTest, MenuPromptShowsFramesAndTakesOneKey) {
   Answer({"f"});
   EXPECT_EQ(MenuPrompt("FILE CMDs: Append"), "F");
-  EXPECT_EQ(loop.commandKey, "F");
+  EXPECT_EQ(keys.commandKey, "F");
   ASSERT_EQ(strict.menuRows.size(), 1u);
   EXPECT_EQ(strict.menuRows[0], " FILE CMDs: Append ? _");
   EXPECT_EQ(strict.menuFrames[0], 14);  // yellow while waiting
@@ -25,7 +30,7 @@ TEST_F(KeysTest, MenuPromptShowsFramesAndTakesOneKey) {
 
   Answer({"\r"});
   EXPECT_EQ(MenuPrompt("X"), "");
-  EXPECT_EQ(loop.commandKey, "");
+  EXPECT_EQ(keys.commandKey, "");
 
   Answer({Alt('S')});
   EXPECT_EQ(MenuPrompt("X"), Alt('S'));
@@ -74,27 +79,27 @@ TEST_F(KeysTest, PendingKeyGoesFirstAndTheKeyReadIsLost) {
   EXPECT_FALSE(cfg.qrtMode);
   EXPECT_FALSE(KeyWaiting());
   EXPECT_EQ(loop.pendingKey, "");
-  EXPECT_EQ(loop.keyText, "");
-  EXPECT_EQ(loop.commandKey, "");
-  EXPECT_EQ(loop.lastKeyTime, Seconds());
+  EXPECT_EQ(keys.keyText, "");
+  EXPECT_EQ(keys.commandKey, "");
+  EXPECT_EQ(keys.lastKeyTime, Seconds());
 }
 
 TEST_F(KeysTest, NoKeyNoCommand) {
-  loop.lastKeyTime = 5;
+  keys.lastKeyTime = 5;
   KeyStep();
-  EXPECT_EQ(loop.lastKeyTime, 5);
+  EXPECT_EQ(keys.lastKeyTime, 5);
   EXPECT_TRUE(ScreenBlank());
 }
 
 TEST_F(KeysTest, KeysOfNoCommandDoNothing) {
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   for (std::string key : {std::string("Z"), std::string("!"), std::string("z"), Ext(0x99),
                           Ext(0), std::string("abc"), std::string(1, '\x01')}) {
     TypeKey(key);
     KeyStep();
   }
   EXPECT_TRUE(ScreenBlank());
-  EXPECT_EQ(loop.screenMode, "MAP");
+  EXPECT_EQ(keys.screenMode, "MAP");
 }
 
 TEST_F(KeysTest, CursorAndViewKeys) {
@@ -122,9 +127,9 @@ TEST_F(KeysTest, CursorAndViewKeys) {
   HandleKey("Y");
   EXPECT_FALSE(view.tilt3D);
 
-  loop.lastGpsTime = 99;
+  nmea.lastGpsTime = 99;
   HandleKey(Ext(66));  // F8
-  EXPECT_EQ(loop.lastGpsTime, 0);
+  EXPECT_EQ(nmea.lastGpsTime, 0);
 
   // The redraws of "Y" raised the borders range to half the range.
   EXPECT_EQ(mapDraw.bordersRange, view.range / 2);
@@ -142,15 +147,15 @@ TEST_F(KeysTest, CursorAndViewKeys) {
 }
 
 TEST_F(KeysTest, SymbolKeysAndTheMap) {
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   HandleKey("#");
   EXPECT_FALSE(keys.showAllSymbols);
   // "*" draws the map, where the selection holds; off the map every key
   // shows all symbols again.
   HandleKey("*");
   EXPECT_FALSE(keys.showAllSymbols);
-  EXPECT_EQ(loop.screenMode, "MAP");
-  loop.screenMode = "POSITS";
+  EXPECT_EQ(keys.screenMode, "MAP");
+  keys.screenMode = "POSITS";
   HandleKey("Z");
   EXPECT_TRUE(keys.showAllSymbols);
 
@@ -160,11 +165,11 @@ TEST_F(KeysTest, SymbolKeysAndTheMap) {
   plot.phgPlot = -1;
   df.plotOn = true;
   mapDraw.mapPageValid = true;
-  loop.twoPages = 1;
-  loop.shownPage = 0;
+  display.twoPages = 1;
+  display.shownPage = 0;
   HandleKey(" ");
-  EXPECT_EQ(loop.screenMode, "MAP");
-  EXPECT_EQ(loop.shownPage, 1);
+  EXPECT_EQ(keys.screenMode, "MAP");
+  EXPECT_EQ(display.shownPage, 1);
   EXPECT_EQ(screen.showPage, 1);
   EXPECT_EQ(keys.symbolSelection, "");
   EXPECT_FALSE(mapDraw.bordersMode);
@@ -175,13 +180,13 @@ TEST_F(KeysTest, SymbolKeysAndTheMap) {
 TEST_F(KeysTest, GotoCutsTheRangeOffTheMap) {
   tables.trackedIndex = -1;
   view.range = 8192;
-  loop.screenMode = "LSL";
+  keys.screenMode = "LSL";
   HandleKey("g");
   EXPECT_EQ(tables.currentStation, 0);
   EXPECT_EQ(view.range, 32);
 
   view.range = 512;
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   tables.trackedIndex = 0;
   HandleKey("G");
   EXPECT_EQ(view.range, 512);
@@ -197,14 +202,14 @@ TEST_F(KeysTest, DeleteOnlyAHookedStationOtherThanTheOwn) {
   HandleKey("D");
   EXPECT_EQ(tables.positCount, 2);
   tables.hookedIndex = 2;
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   HandleKey("d");
   EXPECT_EQ(tables.positCount, 1);
 }
 
 TEST_F(KeysTest, AfterKeyNotices) {
   loop.connectedWarning = true;
-  loop.netconOn = 3;
+  modes.netconOn = 3;
   tables.hookedIndex = 5;
   mapDraw.bordersMode = mapDraw.hierarchy = true;
   keys.onScreenHelp = 4;
@@ -222,21 +227,21 @@ TEST_F(KeysTest, AfterKeyNotices) {
   EXPECT_EQ(keys.onScreenHelp, 0);
 
   // On the map the hook stays.
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   tables.hookedIndex = 2;
   HandleKey("z");
   EXPECT_EQ(tables.hookedIndex, 2);
 }
 
 TEST_F(KeysTest, NewBulletinAlertEveryTenSeconds) {
-  loop.newBulletinFlag = true;
+  keys.newBulletinFlag = true;
   HandleKey("z");
   EXPECT_EQ(Mid(Row(1), 18, 25), " NEW BULLETIN! CK B-PAGE ");
   ASSERT_EQ(strict.tones.size(), 3u);
   EXPECT_EQ(strict.tones[0], std::make_pair(200.0, 3.0));
   EXPECT_EQ(strict.tones[1], std::make_pair(700.0, 3.0));
   EXPECT_EQ(strict.tones[2], std::make_pair(1500.0, 3.0));
-  EXPECT_EQ(loop.lastBulletinAlertTime, Seconds());
+  EXPECT_EQ(keys.lastBulletinAlertTime, Seconds());
   strict.now += 10;
   HandleKey("z");
   EXPECT_EQ(strict.tones.size(), 3u);
@@ -251,12 +256,12 @@ TEST_F(KeysTest, NewBulletinAlertEveryTenSeconds) {
 TEST_F(KeysTest, NetconSwitch) {
   Answer({"3", "0", "\r"});
   HandleKey("\x0e");
-  EXPECT_EQ(loop.netconOn, 1);
-  EXPECT_EQ(loop.netconPeriod, 30);
+  EXPECT_EQ(modes.netconOn, 1);
+  EXPECT_EQ(modes.netconPeriod, 30);
   EXPECT_EQ(strict.inputRows.front(), " Enter cycle period");
   EXPECT_NE(Row(24).find("NETCON is enabled"), std::string::npos);
   HandleKey("\x0e");
-  EXPECT_EQ(loop.netconOn, 0);
+  EXPECT_EQ(modes.netconOn, 0);
   EXPECT_EQ(RTrim(Row(24)), "");
 }
 
@@ -265,11 +270,11 @@ TEST_F(KeysTest, BulletinScreenSpacesSendersAndErases) {
   tables.bulletinTable[2].Assign("BLN1 W1AAA second");
   tables.bulletinTable[3].Assign("BLN2 K2BB  other");
   tables.bulletinCount = 3;
-  loop.newBulletinFlag = true;
-  loop.bottomRow = 25;
+  keys.newBulletinFlag = true;
+  display.bottomRow = 25;
   HandleKey("B");
-  EXPECT_EQ(loop.screenMode, "BLTNS");
-  EXPECT_FALSE(loop.newBulletinFlag);
+  EXPECT_EQ(keys.screenMode, "BLTNS");
+  EXPECT_FALSE(keys.newBulletinFlag);
   EXPECT_EQ(Mid(Row(2), 3, 32), " BULLETINS OF GENERAL INTEREST  ");
   EXPECT_EQ(RowFrom(2, 52), " alt-E to ERASE Bltns");
   EXPECT_EQ(RTrim(Row(4)), "");
@@ -282,10 +287,10 @@ TEST_F(KeysTest, BulletinScreenSpacesSendersAndErases) {
   EXPECT_EQ(Point(5, 5), 2);
 
   // Alt-E works on the bulletin screen only.
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   HandleKey(Alt('E'));
   EXPECT_EQ(tables.bulletinCount, 3);
-  loop.screenMode = "BLTNS";
+  keys.screenMode = "BLTNS";
   HandleKey(Alt('E'));
   EXPECT_EQ(tables.bulletinCount, 0);
   EXPECT_EQ(RTrim(Row(5)), "");
@@ -296,15 +301,15 @@ TEST_F(KeysTest, BulletinSpacingOffWhenItDidNotFit) {
   keys.bulletinSpacingLines = 3;
   BulletinScreen();
   EXPECT_FALSE(keys.bulletinSpacing);
-  loop.bottomRow = 43;
-  loop.rowHeight = 8;
+  display.bottomRow = 43;
+  display.rowHeight = 8;
   BulletinScreen();
   EXPECT_TRUE(keys.bulletinSpacing);
   EXPECT_EQ(keys.bulletinSpacingLines, 0);
 }
 
 TEST_F(KeysTest, AltSSaveWritesTheChosenConfigurationFile) {
-  loop.lastError = 57;  // a fault before the menu does not stop the save
+  recover.lastError = 57;  // a fault before the menu does not stop the save
   Answer({"s"});
   AnswerLine("GPS");
   HandleKey(Alt('S'));
@@ -319,7 +324,7 @@ TEST_F(KeysTest, AltSSaveWritesTheChosenConfigurationFile) {
 // the row's cells, which the echo repaints.
 TEST(FrameRowTest, EchoedTextLeavesTheFrameWhole) {
   ResetScreen();
-  loop.rowHeight = 14;
+  display.rowHeight = 14;
   FrameRow(23, 14);
   Locate(23, 2);
   Print("W1AYZ");

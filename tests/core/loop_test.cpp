@@ -10,11 +10,21 @@
 #include <set>
 
 #include "core/config.h"
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/options.h"
+#include "core/recover.h"
+#include "core/seams.h"
 #include "core_fixture.h"
 #include "platform/files.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
+#include "sources/nmea.h"
+#include "stations/backup.h"
+#include "stations/tables.h"
+#include "symbols/plot.h"
+#include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -27,7 +37,7 @@ struct LoopTest : CoreTest {
     if (tables.trafficTable.size() < kTrafficRecords)
       tables.trafficTable.resize(kTrafficRecords, Record(80));
     if (tables.viewBuffer.size() < kViewLines) tables.viewBuffer.resize(kViewLines);
-    loopHooks.decode = [](const std::string&) {};
+    seams.decode = [](const std::string&) {};
     cfg.autoXmt = false;
     loop.nextTickTime = Seconds();  // no periodic step unless a case wants one
   }
@@ -130,7 +140,7 @@ TEST_F(LoopTest, IdleTimeRunsToTheNextTimer) {
       {"tick due in 0.2 s", [] { loop.nextTickTime = Seconds() - 4.3; }, 0.2},
       {"tick due now", [] { loop.nextTickTime = Seconds() - 4.5; }, 0.001},
       {"clock ran back", [] { loop.nextTickTime = Seconds() + 10; }, 0.001},
-      {"cursor readout", [] { loop.nextTickTime = Seconds(); view.readoutPending = true; loop.lastKeyTime = Seconds() - 0.05; }, 0.05},
+      {"cursor readout", [] { loop.nextTickTime = Seconds(); view.readoutPending = true; keys.lastKeyTime = Seconds() - 0.05; }, 0.05},
       {"held fix", [] { loop.nextTickTime = Seconds(); nmea.pendingTime = Seconds() - 2.0; }, 0.3},
   };
   for (const Case& c : cases) {
@@ -161,7 +171,7 @@ TEST_F(LoopTest, IdleMinuteSleepsBetweenPeriodicSteps) {
   std::vector<double> ticks;
   static std::vector<double>* tickTimes;
   tickTimes = &ticks;
-  loopHooks.trace = [](std::string_view step) {
+  seams.trace = [](std::string_view step) {
     if (step == "periodic") tickTimes->push_back(Seconds());
   };
   int code = 0;
@@ -200,7 +210,7 @@ struct TncLoopTest : LoopTest {
 
 TEST_F(TncLoopTest, LinesFillTheViewBufferRoundAfterTwelve) {
   tables.viewSlot = 11;
-  loopHooks.decode = [](const std::string& line) { decoded.push_back(line); };
+  seams.decode = [](const std::string& line) { decoded.push_back(line); };
   FeedPort(1, "A>B:one\rA>B:two\rA>B:three\r");
   backend.now += 1;
   MainLoopPass();
@@ -216,7 +226,7 @@ TEST_F(TncLoopTest, LinesFillTheViewBufferRoundAfterTwelve) {
 TEST_F(TncLoopTest, EachLineStartsWithClearedFlags) {
   static std::vector<std::string> seen;
   seen.clear();
-  loopHooks.decode = [](const std::string&) {
+  seams.decode = [](const std::string&) {
     seen.push_back(std::string(nmea.storeNow ? "S" : "-") + (nmea.vtgArrived ? "V" : "-") +
                    (decode.moveFlag ? "M" : "-") + decode.lineTag);
     nmea.storeNow = nmea.vtgArrived = decode.moveFlag = true;
@@ -228,7 +238,7 @@ TEST_F(TncLoopTest, EachLineStartsWithClearedFlags) {
 }
 
 TEST_F(TncLoopTest, DecodedLeftoversAreStoredInOrder) {
-  loopHooks.decode = [](const std::string&) {
+  seams.decode = [](const std::string&) {
     nmea.displacedStation = 2;
     nmea.displacedFix.Assign("DISPLACED");
     nmea.vtgArrived = true;
@@ -250,7 +260,7 @@ TEST_F(TncLoopTest, DecodedLeftoversAreStoredInOrder) {
 }
 
 TEST_F(TncLoopTest, NothingIsStoredWithoutItsFlag) {
-  loopHooks.decode = [](const std::string&) {
+  seams.decode = [](const std::string&) {
     tables.pendingStation = 3;        // no VTG yet: the fix stays held
     nmea.pendingTime = 99;
     tables.currentStation = 4;        // no storeNow
@@ -264,7 +274,7 @@ TEST_F(TncLoopTest, NothingIsStoredWithoutItsFlag) {
   stored.clear();
   tables.pendingStation = -1;
   nmea.pendingTime = 0;
-  loopHooks.decode = [](const std::string&) {
+  seams.decode = [](const std::string&) {
     nmea.storeNow = true;
     tables.currentStation = -1;       // no station to store for
   };
@@ -274,7 +284,7 @@ TEST_F(TncLoopTest, NothingIsStoredWithoutItsFlag) {
 }
 
 TEST_F(TncLoopTest, RemainderLineIsDecodedNext) {
-  loopHooks.decode = [](const std::string& line) {
+  seams.decode = [](const std::string& line) {
     decoded.push_back(line);
     if (line == "A>B:one}C>D:two") decode.remainder = "C>D:two";
   };
@@ -288,7 +298,7 @@ TEST_F(TncLoopTest, RemainderLineIsDecodedNext) {
 }
 
 TEST_F(TncLoopTest, RemainderThatDoesNotShrinkEndsTheChain) {
-  loopHooks.decode = [](const std::string& line) {
+  seams.decode = [](const std::string& line) {
     decoded.push_back(line);
     decode.remainder = line;  // a decoder fault must not hang the loop
   };
@@ -316,7 +326,7 @@ TEST_F(LoopTest, DeviceStepConditions) {
       {"DF on TNC port, DSR low", [](LoopTest& t) { cfg.dfspMode = true; t.OpenTncPort(); SetPortDsr(1, false); }, "df:1", true},
       {"DF on TNC port, DSR high", [](LoopTest& t) { cfg.dfspMode = true; t.OpenTncPort(); SetPortDsr(1, true); }, "", false},
       {"street export", [](LoopTest&) { cfg.streetsOut = true; }, "streets", false},
-      {"street export recently", [](LoopTest&) { cfg.streetsOut = true; loop.lastGpsTime = Seconds() - 29; }, "", false},
+      {"street export recently", [](LoopTest&) { cfg.streetsOut = true; nmea.lastGpsTime = Seconds() - 29; }, "", false},
   };
   for (const Case& c : cases) {
     TearDown();
@@ -339,7 +349,7 @@ TEST_F(LoopTest, DeviceStepConditions) {
       EXPECT_NEAR(Seconds() - start, 4, 0.1) << c.name;
     }
     if (std::string(c.step) == "streets") {
-      EXPECT_DOUBLE_EQ(loop.lastGpsTime, Seconds());
+      EXPECT_DOUBLE_EQ(nmea.lastGpsTime, Seconds());
     }
   }
 }
@@ -350,22 +360,22 @@ TEST_F(LoopTest, DeviceStepConditions) {
 TEST_F(LoopTest, PeriodicStepsComeInOrder) {
   OpenTncPort();
   cfg.tncOn = true;
-  loop.backupPath = "NET\\";
-  loop.backupInterval = 10;
+  backup.backupPath = "NET\\";
+  backup.backupInterval = 10;
   cfg.masterSlave = 1;
-  loop.netconOn = 1;
+  modes.netconOn = 1;
   tables.positCount = 6;
   tables.positTable[5].Assign("OBJ       101200 *101200z4903.50N/07201.75W-");
-  loop.alarmRaised = true;
+  tables.alarmRaised = true;
   loop.screenSaverOn = true;
   loop.pendingTncCommand = "BEACON EVERY 0";
-  loop.saveLogsRequest = true;
-  loop.spaceMode = true;
+  backup.saveLogsRequest = true;
+  modes.spaceMode = true;
   backend.SetLocal(2026, 3, 10, 12, 0, 20);  // seconds 20: slot 1
-  loop.spaceHeardTime = Seconds() - 1;
-  loop.mscatterMode = true;
-  loop.mscatterDuty = 99;                    // a burst at every step of the own slot
-  loop.mscatterSector = 1;
+  modes.spaceHeardTime = Seconds() - 1;
+  modes.mscatterMode = true;
+  modes.mscatterDuty = 99;                    // a burst at every step of the own slot
+  modes.mscatterSector = 1;
   cfg.autoXmt = true;
   stamps.timeStamp = "101200";
   PeriodicTasks();
@@ -400,31 +410,31 @@ TEST_F(LoopTest, PeriodicStepConditions) {
        [](LoopTest&) { nmea.fixTaken = true; loop.lastTncLineTime = Seconds() + 600; },
        [](LoopTest&) { return nmea.fixTaken; }},
       {"shared data: master writes",
-       [](LoopTest&) { loop.backupPath = "NET\\"; loop.backupInterval = 60; cfg.masterSlave = 1; loop.lastNetDataTime = Seconds() - 61; },
-       [](LoopTest&) { return Has("netdata") && loop.fileName == "NET\\TRAQ.DAT" && loop.lastNetDataTime == Seconds(); }},
+       [](LoopTest&) { backup.backupPath = "NET\\"; backup.backupInterval = 60; cfg.masterSlave = 1; backup.lastNetDataTime = Seconds() - 61; },
+       [](LoopTest&) { return Has("netdata") && recover.fileName == "NET\\TRAQ.DAT" && backup.lastNetDataTime == Seconds(); }},
       {"shared data: not master",
-       [](LoopTest&) { loop.backupPath = "NET\\"; loop.backupInterval = 60; loop.lastNetDataTime = Seconds() - 61; },
-       [](LoopTest&) { return !Has("netdata") && loop.fileName == "NET\\TRAQ.DAT" && loop.lastNetDataTime == Seconds(); }},
+       [](LoopTest&) { backup.backupPath = "NET\\"; backup.backupInterval = 60; backup.lastNetDataTime = Seconds() - 61; },
+       [](LoopTest&) { return !Has("netdata") && recover.fileName == "NET\\TRAQ.DAT" && backup.lastNetDataTime == Seconds(); }},
       {"shared data: not yet",
-       [](LoopTest&) { loop.backupPath = "NET\\"; loop.backupInterval = 60; cfg.masterSlave = 1; loop.lastNetDataTime = Seconds() - 59; },
-       [](LoopTest&) { return !Has("netdata") && loop.fileName.empty(); }},
+       [](LoopTest&) { backup.backupPath = "NET\\"; backup.backupInterval = 60; cfg.masterSlave = 1; backup.lastNetDataTime = Seconds() - 59; },
+       [](LoopTest&) { return !Has("netdata") && recover.fileName.empty(); }},
       {"shared data: no path",
-       [](LoopTest&) { loop.backupInterval = 60; cfg.masterSlave = 1; },
-       [](LoopTest&) { return !Has("netdata") && loop.fileName.empty(); }},
+       [](LoopTest&) { backup.backupInterval = 60; cfg.masterSlave = 1; },
+       [](LoopTest&) { return !Has("netdata") && recover.fileName.empty(); }},
       {"alarm beeps eight times and shows once",
-       [](LoopTest&) { loop.alarmRaised = true; },
+       [](LoopTest&) { tables.alarmRaised = true; },
        [](LoopTest& t) {
          std::vector<std::pair<double, double>> eight(8, {2000, 1});
          return t.backend.tones == eight && loop.alarmShown;
        }},
       {"alarm with beeps off",
-       [](LoopTest&) { loop.alarmRaised = true; cfg.beepsOff = true; },
+       [](LoopTest&) { tables.alarmRaised = true; cfg.beepsOff = true; },
        [](LoopTest& t) { return t.backend.tones.empty() && loop.alarmShown; }},
       {"screen saver after 301 s",
-       [](LoopTest&) { loop.screenSaverOn = true; loop.lastKeyTime = Seconds() - 301; },
+       [](LoopTest&) { loop.screenSaverOn = true; keys.lastKeyTime = Seconds() - 301; },
        [](LoopTest&) { return Mid(ScreenRowText(1), 1, 12) == "ScrnSaved..."; }},
       {"no screen saver after 299 s",
-       [](LoopTest&) { loop.screenSaverOn = true; loop.lastKeyTime = Seconds() - 299; },
+       [](LoopTest&) { loop.screenSaverOn = true; keys.lastKeyTime = Seconds() - 299; },
        [](LoopTest&) { return !Has("saver"); }},
       {"band factor HF",
        [](LoopTest&) { cfg.hfBand = true; },
@@ -439,25 +449,25 @@ TEST_F(LoopTest, PeriodicStepConditions) {
        [](LoopTest& t) { t.OpenTncPort(); loop.pendingTncCommand = "B E 0"; loop.pendingTncCommandTime = Seconds() - 29; },
        [](LoopTest&) { return TakeSent(1).empty() && loop.pendingTncCommand == "B E 0"; }},
       {"log request",
-       [](LoopTest&) { loop.saveLogsRequest = true; loop.pendingTncCommandTime = 5; },
-       [](LoopTest&) { return Has("logs") && !loop.saveLogsRequest && loop.pendingTncCommandTime == 0; }},
+       [](LoopTest&) { backup.saveLogsRequest = true; loop.pendingTncCommandTime = 5; },
+       [](LoopTest&) { return Has("logs") && !backup.saveLogsRequest && loop.pendingTncCommandTime == 0; }},
       {"channel load after 16 s",
-       [](LoopTest&) { loop.lastChannelLoadTime = Seconds() - 16; },
-       [](LoopTest&) { return Has("chanload") && loop.lastChannelLoadTime == Seconds(); }},
+       [](LoopTest&) { channelLoad.lastChannelLoadTime = Seconds() - 16; },
+       [](LoopTest&) { return Has("chanload") && channelLoad.lastChannelLoadTime == Seconds(); }},
       {"channel load waits 15 s",
-       [](LoopTest&) { loop.lastChannelLoadTime = Seconds() - 14; },
+       [](LoopTest&) { channelLoad.lastChannelLoadTime = Seconds() - 14; },
        [](LoopTest&) { return !Has("chanload"); }},
       {"fading back on after 10000 s",
-       [](LoopTest&) { loop.fadeOn = false; loop.fadeOffTime = Seconds() - 10000; },
-       [](LoopTest&) { return loop.fadeOn; }},
+       [](LoopTest&) { plot.fadeOn = false; plot.fadeOffTime = Seconds() - 10000; },
+       [](LoopTest&) { return plot.fadeOn; }},
       {"fading stays off",
-       [](LoopTest&) { loop.fadeOn = false; loop.fadeOffTime = Seconds() - 9998; },
-       [](LoopTest&) { return !loop.fadeOn; }},
+       [](LoopTest&) { plot.fadeOn = false; plot.fadeOffTime = Seconds() - 9998; },
+       [](LoopTest&) { return !plot.fadeOn; }},
   };
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    loop.lastChannelLoadTime = Seconds();
+    channelLoad.lastChannelLoadTime = Seconds();
     loop.lastTncLineTime = Seconds();
     c.setup(*this);
     PeriodicTasks();
@@ -489,10 +499,10 @@ TEST_F(LoopTest, SpaceModeRules) {
     SetUp();
     backend.SetLocal(2026, 3, 10, c.hour, c.minute, c.second);
     loop.nextTickTime = Seconds();
-    loop.spaceMode = true;
-    loop.spaceSuccess = c.success;
-    loop.spaceHeardTime = c.heardAgo < 0 ? 0 : Seconds() - c.heardAgo;
-    loop.spaceSuccessTime = std::fmod(Seconds() - c.successAgo + 86400, 86400);
+    modes.spaceMode = true;
+    modes.spaceSuccess = c.success;
+    modes.spaceHeardTime = c.heardAgo < 0 ? 0 : Seconds() - c.heardAgo;
+    modes.spaceSuccessTime = std::fmod(Seconds() - c.successAgo + 86400, 86400);
     xmt.beaconInterval = 120;
     xmt.nextBeaconTime = 0;
     double now = Seconds();
@@ -501,11 +511,11 @@ TEST_F(LoopTest, SpaceModeRules) {
       EXPECT_EQ(xmt.beaconInterval, 4) << c.name;
       EXPECT_GE(xmt.nextBeaconTime, now) << c.name;
       EXPECT_LT(xmt.nextBeaconTime, now + 15) << c.name;
-      EXPECT_EQ(loop.spaceHeardTime, 0) << c.name;
+      EXPECT_EQ(modes.spaceHeardTime, 0) << c.name;
     } else {
       EXPECT_EQ(xmt.beaconInterval, 120) << c.name;
     }
-    EXPECT_EQ(loop.spaceSuccess, c.successAfter) << c.name;
+    EXPECT_EQ(modes.spaceSuccess, c.successAfter) << c.name;
   }
 }
 
@@ -525,25 +535,25 @@ TEST_F(LoopTest, MidnightRunsThePeriodicStepAtOnce) {
 // nothing for 21..30, then the scan wraps to 1.
 TEST_F(LoopTest, NetconCyclesThroughTheObjects) {
   static std::vector<int> sent;
-  static std::vector<std::string> keys;
+  static std::vector<std::string> commandKeys;
   sent.clear();
-  keys.clear();
+  commandKeys.clear();
   SetObjSendObserver([](int index, char flag) {
-    if (flag != '+' || loop.commandKey != "X") return;  // only NETCON's forced sends
+    if (flag != '+' || keys.commandKey != "X") return;  // only NETCON's forced sends
     sent.push_back(index);
   });
   tables.positCount = 30;
   tables.positTable[10].Assign("OBJ10     101200 *101200z4903.50N/07201.75W-");
   tables.positTable[20].Assign("OBJ20     101200 *101200z4903.50N/07201.75W-");
-  loop.netconOn = 1;
-  loop.netconPeriod = 1;
+  modes.netconOn = 1;
+  modes.netconPeriod = 1;
   std::vector<int> perStep;
   for (int step = 0; step < 31; ++step) {
     backend.now += 5;
     size_t before = sent.size();
     PeriodicTasks();
     perStep.push_back(sent.size() > before ? sent.back() : -1);
-    keys.push_back(loop.commandKey);
+    commandKeys.push_back(keys.commandKey);
   }
   std::vector<int> expected;
   expected.insert(expected.end(), 9, 10);
@@ -552,25 +562,25 @@ TEST_F(LoopTest, NetconCyclesThroughTheObjects) {
   expected.push_back(10);  // wrapped: start 1
   expected.push_back(10);  // start 2
   EXPECT_EQ(perStep, expected);
-  EXPECT_EQ(std::count(keys.begin(), keys.end(), std::string()), 31);
+  EXPECT_EQ(std::count(commandKeys.begin(), commandKeys.end(), std::string()), 31);
 }
 
 TEST_F(LoopTest, NetconWaitsForItsPeriod) {
   static int sends;
   sends = 0;
-  SetObjSendObserver([](int, char flag) { sends += flag == '+' && loop.commandKey == "X"; });
+  SetObjSendObserver([](int, char flag) { sends += flag == '+' && keys.commandKey == "X"; });
   tables.positCount = 5;
   tables.positTable[3].Assign("OBJ3      101200 *101200z4903.50N/07201.75W-");
-  loop.netconOn = 1;
-  loop.netconPeriod = 60;
-  loop.lastNetconTime = Seconds() - 59;
+  modes.netconOn = 1;
+  modes.netconPeriod = 60;
+  modes.lastNetconTime = Seconds() - 59;
   PeriodicTasks();
   EXPECT_EQ(sends, 0);
-  EXPECT_EQ(loop.netconOn, 1);
+  EXPECT_EQ(modes.netconOn, 1);
   backend.now += 2;
   PeriodicTasks();
   EXPECT_EQ(sends, 1);
-  EXPECT_EQ(loop.netconOn, 2);
+  EXPECT_EQ(modes.netconOn, 2);
 }
 
 struct MeteorTest : LoopTest {
@@ -578,7 +588,7 @@ struct MeteorTest : LoopTest {
     LoopTest::SetUp();
     OpenTncPort();
     cfg.tncOn = true;  // without a TNC the status bar turns automatic sending off
-    loop.mscatterMode = true;
+    modes.mscatterMode = true;
     cfg.autoXmt = true;
     cfg.beepsOff = true;
     tables.latestTable[0].Assign("N0CALL    101200 12345678^A1 beacon   ");
@@ -599,15 +609,15 @@ struct MeteorTest : LoopTest {
 };
 
 TEST_F(MeteorTest, FullDutyBurstsEveryStepOfItsSlot) {
-  loop.mscatterDuty = 99;  // chance divisor 1: always
-  loop.mscatterSector = 1;
+  modes.mscatterDuty = 99;  // chance divisor 1: always
+  modes.mscatterSector = 1;
   backend.SetLocal(2026, 3, 10, 12, 0, 20);
   Step();
   EXPECT_EQ(Bursts(TakeSent(1)), 20);  // 8 + 99/8 = 20.4
   EXPECT_EQ(Mid(ScreenRowText(2), 54, 22), " TRANSMITTING MSCATTER");
   EXPECT_EQ(Point(424, 14), 14);  // the box from (424, rowHeight) to (622, 2 x rowHeight)
   EXPECT_EQ(Point(622, 28), 14);
-  EXPECT_EQ(loop.mscatterLastSlot, 1);
+  EXPECT_EQ(modes.mscatterLastSlot, 1);
 }
 
 TEST_F(MeteorTest, SlotsOfTheMinute) {
@@ -620,9 +630,9 @@ TEST_F(MeteorTest, SlotsOfTheMinute) {
       {3, 45, true},  {3, 59, true},  {3, 14, false}, {4, 0, true},  {4, 14, true},
       {4, 15, false}, {2, 20, false},
   };
-  loop.mscatterDuty = 99;
+  modes.mscatterDuty = 99;
   for (const Case& c : cases) {
-    loop.mscatterSector = c.sector;
+    modes.mscatterSector = c.sector;
     backend.SetLocal(2026, 3, 10, 12, 0, c.second);
     Step();
     EXPECT_EQ(Bursts(TakeSent(1)) > 0, c.bursts) << "sector " << c.sector << " second " << c.second;
@@ -630,8 +640,8 @@ TEST_F(MeteorTest, SlotsOfTheMinute) {
 }
 
 TEST_F(MeteorTest, DutyThirtyThreeBurstsAboutOneStepInThree) {
-  loop.mscatterDuty = 33;
-  loop.mscatterSector = 1;
+  modes.mscatterDuty = 33;
+  modes.mscatterSector = 1;
   int steps = 0, bursts = 0;
   for (int minute = 0; minute < 60; ++minute) {
     backend.SetLocal(2026, 3, 10, 12, minute, 15 + minute % 15);
@@ -649,8 +659,8 @@ TEST_F(MeteorTest, DutyThirtyThreeBurstsAboutOneStepInThree) {
 
 TEST_F(MeteorTest, NothingWithoutAutomaticTransmission) {
   cfg.autoXmt = false;
-  loop.mscatterDuty = 99;
-  loop.mscatterSector = 1;
+  modes.mscatterDuty = 99;
+  modes.mscatterSector = 1;
   backend.SetLocal(2026, 3, 10, 12, 0, 20);
   Step();
   EXPECT_EQ(Bursts(TakeSent(1)), 0);
@@ -767,13 +777,12 @@ struct StartUpTest : CoreTest {
   std::string dirBefore;
   void SetUp() override {
     CoreTest::SetUp();
-    loopHooks.trace = nullptr;
+    seams.trace = nullptr;
     dirBefore = StationDir();
     dir = std::filesystem::temp_directory_path() / ("traq_startup_" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "SYSTEM");
     SetStationDir(dir.string());
-    options = Options{};
   }
   void TearDown() override {
     screen.refuseMain = screen.refuseReduced = screen.refuse43 = false;
@@ -799,14 +808,14 @@ TEST_F(StartUpTest, ReadsTheConfigurationAndGetsReady) {
   StartUp();
   EXPECT_FALSE(loop.firstRunRan);
   EXPECT_FALSE(startupModeFaults);
-  EXPECT_EQ(loop.displayKind, "VGA");
-  EXPECT_EQ(loop.errorCount, 0);
-  EXPECT_EQ(loop.fileName, "COMM");
+  EXPECT_EQ(display.displayKind, "VGA");
+  EXPECT_EQ(recover.errorCount, 0);
+  EXPECT_EQ(recover.fileName, "COMM");
   EXPECT_EQ(tables.hookedIndex, -1);
   EXPECT_EQ(tables.positTable[0].Mid(1, 6), "N0CALL");
   EXPECT_EQ(tables.positTable[0].Mid(26, 18), "4903.50N/07201.75W");
-  EXPECT_EQ(loop.cursorImage.width, 9);
-  EXPECT_EQ(loop.cursorImage.height, 7);
+  EXPECT_EQ(view.cursorImage.width, 9);
+  EXPECT_EQ(view.cursorImage.height, 7);
   EXPECT_EQ(Point(8, 3), 0);  // the 25-row layout that follows clears the ring away
 }
 
@@ -820,10 +829,10 @@ TEST_F(StartUpTest, DisplayWithoutTheMainMode) {
   WriteConfig(false);
   screen.refuseMain = true;
   StartUp();
-  EXPECT_EQ(loop.displayKind, "EGA");
-  EXPECT_FLOAT_EQ(loop.centreY, 175);
-  EXPECT_FLOAT_EQ(loop.rowHeight, 14);
-  EXPECT_EQ(loop.errorCount, 0);
+  EXPECT_EQ(display.displayKind, "EGA");
+  EXPECT_FLOAT_EQ(display.centreY, 175);
+  EXPECT_FLOAT_EQ(display.rowHeight, 14);
+  EXPECT_EQ(recover.errorCount, 0);
 }
 
 TEST_F(StartUpTest, MissingConfigurationRunsTheFirstRun) {
@@ -833,13 +842,13 @@ TEST_F(StartUpTest, MissingConfigurationRunsTheFirstRun) {
   ASSERT_GE(backend.tones.size(), 2u);
   EXPECT_EQ(backend.tones[0], (std::pair<double, double>{800, 3}));
   EXPECT_EQ(backend.tones[1], (std::pair<double, double>{400, 3}));
-  int row = loop.bottomRow - 2;
+  int row = display.bottomRow - 2;
   EXPECT_EQ(RTrim(ScreenRowText(row)),
             "** MAP is defaulted to Lat/Long/Rng given on 1st 3 lines of MAPLIST.USA file **");
   EXPECT_EQ(RTrim(ScreenRowText(row + 1)),
             "** Non-US stations should use text editor to center this map on your country **");
-  EXPECT_EQ(Point(0, static_cast<int>((row - 1) * loop.rowHeight)), 12);
-  EXPECT_EQ(loop.fileName, "COMM");
+  EXPECT_EQ(Point(0, static_cast<int>((row - 1) * display.rowHeight)), 12);
+  EXPECT_EQ(recover.fileName, "COMM");
 }
 
 }  // namespace

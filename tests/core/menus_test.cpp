@@ -1,7 +1,10 @@
 // The command menus: their prompts and the actions they reach.
 #include "config_fixture.h"
+#include "core/keys.h"
 #include "df/df_unit.h"
 #include "sources/nmea.h"
+#include "stations/backup.h"
+#include "symbols/plot.h"
 
 namespace {
 
@@ -54,18 +57,18 @@ TEST_F(MenusTest, FileNetworkPathAndPeriod) {
   AnswerLine("NET\\");
   AnswerLine("300");
   HandleKey("F");
-  EXPECT_EQ(loop.backupPath, "NET\\");
-  EXPECT_EQ(loop.backupInterval, 300);
+  EXPECT_EQ(backup.backupPath, "NET\\");
+  EXPECT_EQ(backup.backupInterval, 300);
   Answer({"n"});
   AnswerLine("");
   AnswerLine("soon");
   HandleKey("F");
-  EXPECT_EQ(loop.backupInterval, 0);
+  EXPECT_EQ(backup.backupInterval, 0);
   Answer({"n"});
   AnswerLine("");
   AnswerLine("99999");
   HandleKey("F");
-  EXPECT_EQ(loop.backupInterval, 32767);
+  EXPECT_EQ(backup.backupInterval, 32767);
 }
 
 TEST_F(MenusTest, FileZeroMemoryClearsTheTables) {
@@ -206,13 +209,13 @@ TEST_F(MenusTest, ShowJustSelections) {
                {"\r", true, ""},  {"q", true, ""}};
   for (auto& c : cases) {
     keys.symbolSelection = "x";
-    loop.fadeOn = false;
-    loop.screenMode = "MAP";
+    plot.fadeOn = false;
+    keys.screenMode = "MAP";
     Answer({c.answer});
     HandleKey("J");
     EXPECT_EQ(keys.showAllSymbols, c.showAll) << c.answer;
     EXPECT_EQ(keys.symbolSelection, c.selection) << c.answer;
-    EXPECT_EQ(loop.fadeOn, c.answer == "l") << c.answer;
+    EXPECT_EQ(plot.fadeOn, c.answer == "l") << c.answer;
   }
 }
 

@@ -5,7 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/display.h"
+#include "core/recover.h"
 #include "core_fixture.h"
+#include "link/tnc.h"
 #include "platform/files.h"
 
 namespace {
@@ -65,7 +68,7 @@ TEST_F(QuitTest, AnyKeyButQGoesBack) {
     EXPECT_EQ(RTrim(ScreenRowText(10)), kHitReturn);
     EXPECT_EQ(TakeSent(1), "");  // nothing reaches the TNC
     EXPECT_FALSE(FileOpen(kRestoreTncFile));
-    EXPECT_EQ(loop.fileName, "SYSTEM\\RESTORE.TNC");
+    EXPECT_EQ(recover.fileName, "SYSTEM\\RESTORE.TNC");
   }
 }
 
@@ -85,8 +88,8 @@ TEST_F(QuitTest, PromptIsFramedInYellow) {
 TEST_F(QuitTest, PromptRowFollowsTheBottomRow) {
   WriteRestoreFile();
   SetRows(43);
-  loop.bottomRow = 43;
-  loop.rowHeight = 8;
+  display.bottomRow = 43;
+  display.rowHeight = 8;
   PushKey("x");
   Quit();
   EXPECT_EQ(RTrim(ScreenRowText(17)), kHitReturn);
@@ -107,7 +110,7 @@ TEST_F(QuitTest, QRestoresSavesAndEnds) {
     PushKey(key);
     backend.keysAhead = {"\r", "\r", "\r"};  // the TNC beacon question
     EXPECT_EQ(Quit(), 0) << key;
-    EXPECT_EQ(loop.fileName, "BACKUP.BK") << key;
+    EXPECT_EQ(recover.fileName, "BACKUP.BK") << key;
     EXPECT_FALSE(FileOpen(kRestoreTncFile)) << key;
     std::string sent = TakeSent(1);
     EXPECT_EQ(sent.substr(0, 1), "\x03") << key;  // the restore talks to the TNC

@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/recover.h"
 #include "core_fixture.h"
 #include "platform/files.h"
 
@@ -37,10 +40,10 @@ TEST_F(RecoverTest, MessagesTonesAndDecisions) {
     FaultAction action;
   };
   const std::vector<Case> cases = {
-      {53, [] { loop.fileName = "\\CFIG73.QZV"; }, "\\CFIG73.QZV-NotFound", true, FaultAction::Skip},
-      {52, [] { loop.fileName = "LOG"; }, "LOG-Bad#", true, FaultAction::Skip},
-      {64, [] { loop.fileName = "A?B"; }, "A?B-BadName", true, FaultAction::Skip},
-      {53, [] { loop.fileName = "X"; cfg.beepsOff = true; }, "X-NotFound", false, FaultAction::Skip},
+      {53, [] { recover.fileName = "\\CFIG73.QZV"; }, "\\CFIG73.QZV-NotFound", true, FaultAction::Skip},
+      {52, [] { recover.fileName = "LOG"; }, "LOG-Bad#", true, FaultAction::Skip},
+      {64, [] { recover.fileName = "A?B"; }, "A?B-BadName", true, FaultAction::Skip},
+      {53, [] { recover.fileName = "X"; cfg.beepsOff = true; }, "X-NotFound", false, FaultAction::Skip},
       {62, [] {}, "", false, FaultAction::Skip},  // silently: no text, no tones
       {76, [] {}, "ERROR! Check your TRAQ SUBDIRECTORIES", true, FaultAction::Skip},
       {57, [] {}, "  I/O-glitch-", false, FaultAction::Retry},
@@ -52,15 +55,15 @@ TEST_F(RecoverTest, MessagesTonesAndDecisions) {
   for (const Case& c : cases) {
     TearDown();
     SetUp();
-    loop.errorCount = 4;
+    recover.errorCount = 4;
     c.setup();
     FaultAction action = RecoverError(c.number);
     std::string what = "fault " + std::to_string(c.number) + " " + c.text;
     EXPECT_EQ(action, c.action) << what;
     EXPECT_EQ(FaultArea(c.text.size() + 1), c.text + " ") << what;
     EXPECT_EQ(backend.tones, c.tones ? kFaultTones : Tones{}) << what;
-    EXPECT_EQ(loop.lastError, c.number) << what;
-    EXPECT_EQ(loop.errorCount, 5) << what;
+    EXPECT_EQ(recover.lastError, c.number) << what;
+    EXPECT_EQ(recover.errorCount, 5) << what;
   }
 }
 
@@ -77,7 +80,7 @@ TEST_F(RecoverTest, FileFaultsCloseFilesThreeAndFive) {
   std::filesystem::create_directories(dir);
   SetStationDir(dir.string());
   for (int n : {3, 4, 5}) ASSERT_TRUE(OpenFile(n, "F" + std::to_string(n) + ".TXT", FileMode::Write));
-  loop.fileName = "MISSING.BK";
+  recover.fileName = "MISSING.BK";
   EXPECT_EQ(RecoverError(53), FaultAction::Skip);
   EXPECT_FALSE(FileOpen(3));
   EXPECT_TRUE(FileOpen(4));
@@ -89,8 +92,8 @@ TEST_F(RecoverTest, FileFaultsCloseFilesThreeAndFive) {
 
 TEST_F(RecoverTest, ReportedFaultsReachTheHandler) {
   EXPECT_EQ(ReportFault(62), FaultAction::Skip);
-  EXPECT_EQ(loop.lastError, 62);
-  EXPECT_EQ(loop.errorCount, 1);
+  EXPECT_EQ(recover.lastError, 62);
+  EXPECT_EQ(recover.errorCount, 1);
 }
 
 // A device that has vanished keeps failing: three retries, then the
@@ -101,7 +104,7 @@ TEST_F(RecoverTest, DeviceFaultRetriesAreBounded) {
   EXPECT_EQ(got, (std::vector<FaultAction>{FaultAction::Retry, FaultAction::Retry,
                                            FaultAction::Retry, FaultAction::Skip,
                                            FaultAction::Retry}));
-  EXPECT_EQ(loop.lastError, 57);
+  EXPECT_EQ(recover.lastError, 57);
 }
 
 TEST_F(RecoverTest, SeparateDeviceGlitchesAreAlwaysRetried) {
@@ -137,11 +140,11 @@ TEST_F(RecoverTest, FatalFaultDumpsAndEnds) {
     PushKey("\r");
     EXPECT_EQ(InputLine(), "ab");
     ResetScreen();
-    loop.dumpLatestIndex = 3;
-    loop.dumpPositIndex = 4;
-    for (int i = 0; i < 6; ++i) loop.dumpCounters[i] = i + 1;
-    loop.keyText = "K";
-    loop.diagText = "In DoRcvPkt";
+    recover.dumpLatestIndex = 3;
+    recover.dumpPositIndex = 4;
+    for (int i = 0; i < 6; ++i) recover.dumpCounters[i] = i + 1;
+    keys.keyText = "K";
+    recover.diagText = "In DoRcvPkt";
     PushKey("\r");
     int code = -1;
     try {
@@ -185,14 +188,14 @@ TEST_F(RecoverTest, OutOfMemoryNamesItsCause) {
 TEST_F(RecoverTest, StartUpModeRefusalIsOnlyNoted) {
   startupModeFaults = true;
   EXPECT_EQ(RecoverError(5), FaultAction::Skip);
-  EXPECT_EQ(loop.lastError, 5);
-  EXPECT_EQ(loop.errorCount, 0);
+  EXPECT_EQ(recover.lastError, 5);
+  EXPECT_EQ(recover.errorCount, 0);
   EXPECT_TRUE(backend.tones.empty());
   EXPECT_EQ(RTrim(ScreenRowText(1)), "");
   // Any other fault during start-up gets the general handling.
-  loop.fileName = "X";
+  recover.fileName = "X";
   EXPECT_EQ(RecoverError(53), FaultAction::Skip);
-  EXPECT_EQ(loop.errorCount, 1);
+  EXPECT_EQ(recover.errorCount, 1);
   EXPECT_EQ(backend.tones, kFaultTones);
 }
 
@@ -220,18 +223,18 @@ TEST_F(RecoverTest, DisplaySelection) {
     screen.refuse43 = c.refuse43;
     SelectDisplay();
     startupModeFaults = false;
-    EXPECT_EQ(loop.displayKind, c.kind) << c.name;
-    EXPECT_FLOAT_EQ(loop.centreY, c.centreY) << c.name;
-    EXPECT_FLOAT_EQ(loop.vscale, c.vscale) << c.name;
-    EXPECT_FLOAT_EQ(loop.rowHeight, c.rowHeight) << c.name;
-    EXPECT_EQ(loop.screenRows, c.screenRows) << c.name;
-    EXPECT_EQ(loop.twoPages, c.twoPages) << c.name;
-    EXPECT_EQ(loop.monoFallback, c.mono) << c.name;
-    EXPECT_EQ(loop.shownPage, 0) << c.name;
+    EXPECT_EQ(display.displayKind, c.kind) << c.name;
+    EXPECT_FLOAT_EQ(display.centreY, c.centreY) << c.name;
+    EXPECT_FLOAT_EQ(display.vscale, c.vscale) << c.name;
+    EXPECT_FLOAT_EQ(display.rowHeight, c.rowHeight) << c.name;
+    EXPECT_EQ(display.screenRows, c.screenRows) << c.name;
+    EXPECT_EQ(display.twoPages, c.twoPages) << c.name;
+    EXPECT_EQ(display.monoFallback, c.mono) << c.name;
+    EXPECT_EQ(display.shownPage, 0) << c.name;
     EXPECT_EQ(screen.mode, c.mode) << c.name;
     EXPECT_EQ(screen.textRows, 25) << c.name;
     EXPECT_EQ(screen.showPage, 0) << c.name;
-    EXPECT_EQ(loop.errorCount, 0) << c.name;
+    EXPECT_EQ(recover.errorCount, 0) << c.name;
     EXPECT_TRUE(backend.tones.empty()) << c.name;
     if (c.mode == ScreenMode::Main) {
       EXPECT_EQ(screen.palette[6], 6) << c.name;

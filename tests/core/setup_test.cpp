@@ -1,6 +1,10 @@
 // The SETUP and CONTROLS menu trees and the POSrate questions.
 #include "config_fixture.h"
+#include "core/display.h"
+#include "core/recover.h"
 #include "sources/nmea.h"
+#include "symbols/plot.h"
+#include "transmit/channel_modes.h"
 #include "transmit/objects.h"
 
 namespace {
@@ -33,7 +37,7 @@ TEST_F(SetupTest, TogglesGoBackAndForth) {
       {"C", {"f", "p"}, [] { return cfg.posFilter; }},
       {"C", {"f", "h"}, [] { return cfg.hfGateFilter; }},
       {"C", {"f", "j"}, [] { return cfg.junkFilter; }},
-      {"C", {"f", "f"}, [] { return loop.fadeOn; }},
+      {"C", {"f", "f"}, [] { return plot.fadeOn; }},
       {"C", {"b", "2"}, [] { return cfg.twoPort; }},
       {s, {"o", "s"}, [] { return loop.screenSaverOn; }},
       {s, {"o", "b"}, [] { return cfg.beepsOff; }},
@@ -100,10 +104,10 @@ TEST_F(SetupTest, FilterSideEffects) {
   EXPECT_FALSE(cfg.dxMode);
 
   strict.now += 100;
-  loop.fadeOn = true;
+  plot.fadeOn = true;
   Choose("C", {"f", "f"});
-  EXPECT_FALSE(loop.fadeOn);
-  EXPECT_EQ(loop.fadeOffTime, Seconds());
+  EXPECT_FALSE(plot.fadeOn);
+  EXPECT_EQ(plot.fadeOffTime, Seconds());
 }
 
 TEST_F(SetupTest, JunkFilterWarning) {
@@ -160,12 +164,12 @@ TEST_F(SetupTest, ModesAndTheirFilters) {
   EXPECT_FALSE(cfg.dxMode);
   EXPECT_TRUE(cfg.otherBcnsFilter);
 
-  loop.spaceSuccess = true;
+  modes.spaceSuccess = true;
   Choose(s, {"m", "s"});
-  EXPECT_TRUE(loop.spaceMode && cfg.gdsqFilter);
-  EXPECT_FALSE(cfg.otherBcnsFilter || loop.spaceSuccess);
+  EXPECT_TRUE(modes.spaceMode && cfg.gdsqFilter);
+  EXPECT_FALSE(cfg.otherBcnsFilter || modes.spaceSuccess);
   Choose(s, {"m", "s"});
-  EXPECT_FALSE(loop.spaceMode || cfg.gdsqFilter);
+  EXPECT_FALSE(modes.spaceMode || cfg.gdsqFilter);
   EXPECT_TRUE(cfg.otherBcnsFilter);
 }
 
@@ -228,7 +232,7 @@ TEST_F(SetupTest, MeteorScatterDialog) {
   tables.latestTable[0].Assign("W1ABC     101200 @101200/normal beacon text that goes away");
   tables.positTable[0].Put(26, "3000.00N/08000.00W");
   cfg.unprotoVia = " VIA RELAY";
-  loop.fadeOn = true;
+  plot.fadeOn = true;
   double start = Seconds();
   strict.keysAhead = {"t"};
   AnswerLine("275");
@@ -236,13 +240,13 @@ TEST_F(SetupTest, MeteorScatterDialog) {
   AnswerLine("");
   AnswerLine("");
   ModesMenu();
-  EXPECT_TRUE(loop.mscatterMode);
+  EXPECT_TRUE(modes.mscatterMode);
   EXPECT_TRUE(cfg.gdsqFilter && cfg.directFilter);
-  EXPECT_FALSE(cfg.otherBcnsFilter || loop.fadeOn);
-  EXPECT_EQ(loop.fadeOffTime, start);
+  EXPECT_FALSE(cfg.otherBcnsFilter || plot.fadeOn);
+  EXPECT_EQ(plot.fadeOffTime, start);
   EXPECT_EQ(tables.latestTable[0].Trimmed(), "W1ABC     101200 @101200/^R1");
-  EXPECT_EQ(loop.mscatterDuty, 33);
-  EXPECT_EQ(loop.mscatterSector, 0);  // an empty answer
+  EXPECT_EQ(modes.mscatterDuty, 33);
+  EXPECT_EQ(modes.mscatterSector, 0);  // an empty answer
   EXPECT_EQ(cfg.unprotoVia, "");
   // The sector question offers the one of the own position (SE).
   EXPECT_NE(std::find(strict.inputRows.begin(), strict.inputRows.end(),
@@ -251,7 +255,7 @@ TEST_F(SetupTest, MeteorScatterDialog) {
 
   strict.keysAhead = {"t"};
   ModesMenu();
-  EXPECT_FALSE(loop.mscatterMode);
+  EXPECT_FALSE(modes.mscatterMode);
   EXPECT_TRUE(cfg.otherBcnsFilter);
   EXPECT_FALSE(cfg.directFilter);
 }
@@ -263,8 +267,8 @@ TEST_F(SetupTest, MeteorScatterDutyAndSectorAnswers) {
   AnswerLine("-5");
   AnswerLine("3");
   ModesMenu();
-  EXPECT_EQ(loop.mscatterDuty, 33);
-  EXPECT_EQ(loop.mscatterSector, 3);
+  EXPECT_EQ(modes.mscatterDuty, 33);
+  EXPECT_EQ(modes.mscatterSector, 3);
   strict.keysAhead = {"t", "t"};
   AnswerLine("0");
   AnswerLine("0");
@@ -272,7 +276,7 @@ TEST_F(SetupTest, MeteorScatterDutyAndSectorAnswers) {
   AnswerLine("2");
   ModesMenu();
   ModesMenu();
-  EXPECT_EQ(loop.mscatterDuty, 100);
+  EXPECT_EQ(modes.mscatterDuty, 100);
 }
 
 TEST_F(SetupTest, WideAliasChoice) {
@@ -362,18 +366,18 @@ TEST_F(SetupTest, CwChoices) {
 }
 
 TEST_F(SetupTest, DisplayModeTest) {
-  loop.twoPages = 1;
+  display.twoPages = 1;
   strict.keysAhead = {"e"};
   AnswerLine("8");
   OtherSetupMenu();
   EXPECT_EQ(screen.mode, ScreenMode::Reduced);
-  EXPECT_EQ(loop.twoPages, 0);
-  EXPECT_EQ(loop.bottomRow, 25);
+  EXPECT_EQ(display.twoPages, 0);
+  EXPECT_EQ(display.bottomRow, 25);
   strict.keysAhead = {"e"};
   AnswerLine("9");
   OtherSetupMenu();
   EXPECT_EQ(screen.mode, ScreenMode::Main);
-  EXPECT_EQ(loop.twoPages, 1);
+  EXPECT_EQ(display.twoPages, 1);
   EXPECT_EQ(RTrim(Row(15)), "         LOW res 25 line mode.  Hit any TRAQ command to continue...");
   // A mode the display refuses is not tried; an empty answer aborts.
   screen.refuseReduced = true;
@@ -381,7 +385,7 @@ TEST_F(SetupTest, DisplayModeTest) {
   AnswerLine("8");
   OtherSetupMenu();
   EXPECT_EQ(screen.mode, ScreenMode::Main);
-  EXPECT_EQ(loop.lastError, 0);
+  EXPECT_EQ(recover.lastError, 0);
   screen.refuseReduced = false;
   strict.keysAhead = {"e"};
   AnswerLine("");

@@ -1,6 +1,10 @@
 // The status displays: countdowns, timer area, status bar, settings line,
 // the row layouts and the two-page clear.
 #include "config_fixture.h"
+#include "core/display.h"
+#include "core/keys.h"
+#include "symbols/plot.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -45,7 +49,7 @@ TEST_F(StatusTest, StatusBarTexts) {
        " XMT | LOG | UP | DR | cw |PFL| GDSQ |   VHF |FADE|VIA RELAY"},
       {[] { cfg.dxMode = true; cfg.gdsqFilter = true; },
        " XMT | LOG | UP | DR | cw |PFL| *DX* |   VHF |FADE|VIA RELAY"},
-      {[] { cfg.twoPort = true; cfg.hfBand = true; loop.fadeOn = false; cfg.unprotoVia = ""; },
+      {[] { cfg.twoPort = true; cfg.hfBand = true; plot.fadeOn = false; cfg.unprotoVia = ""; },
        " XMT | LOG | UP | DR | cw |PFL| BCNS | 2*HF  |fade|"},
       {[] { cfg.unprotoVia = " VIA WIDE2-2,WIDE3-3,RELAY,GATE,ECHO"; },
        " XMT | LOG | UP | DR | cw |PFL| BCNS |   VHF |FADE|VIA WIDE2-2,WIDE3-3,RELAY,GA"},
@@ -53,7 +57,7 @@ TEST_F(StatusTest, StatusBarTexts) {
   for (auto& c : cases) {
     ResetSettings();
     cfg.tncOn = true;
-    loop.fadeOn = true;
+    plot.fadeOn = true;
     c.set();
     StatusBar();
     EXPECT_EQ(Row(24), Padded(c.row));
@@ -166,10 +170,10 @@ TEST_F(StatusTest, ModeBoxShowsTheLastModeThatApplies) {
       {[] { cfg.gridSquareMode = cfg.ignoreMode = true; }, " Mode is set to  IGNORE"},
       {[] { cfg.masterSlave = -1; }, " Mode is set to  SLAVE"},
       {[] { cfg.masterSlave = 1; cfg.nmeaLogOn = true; }, " Mode is set to  NMEA LOG"},
-      {[] { loop.spaceMode = true; }, " Mode is set to  ARMED !"},
-      {[] { loop.spaceMode = loop.spaceSuccess = true; }, " Mode is set to  SUCCESS"},
-      {[] { loop.spaceMode = cfg.altNetMode = true; }, " Mode is set to  Alt-NET"},
-      {[] { loop.mscatterMode = true; loop.mscatterSector = 2; loop.mscatterDuty = 33; },
+      {[] { modes.spaceMode = true; }, " Mode is set to  ARMED !"},
+      {[] { modes.spaceMode = modes.spaceSuccess = true; }, " Mode is set to  SUCCESS"},
+      {[] { modes.spaceMode = cfg.altNetMode = true; }, " Mode is set to  Alt-NET"},
+      {[] { modes.mscatterMode = true; modes.mscatterSector = 2; modes.mscatterDuty = 33; },
        "MScat Sectr 2 33% Secs 00"},
   };
   for (auto& c : cases) {
@@ -211,7 +215,7 @@ TEST_F(StatusTest, DigipeatCheckOncePerTransmission) {
     xmt.lastVia = c.via;
     xmt.lastAnnounceTime = Now() - 20;
     decode.lastDigiTime = Now() - c.digiAgo;
-    loop.mscatterMode = c.mscatter;
+    modes.mscatterMode = c.mscatter;
     TimerArea();
     EXPECT_EQ(RTrim(Row(25)), "") << c.via;
     EXPECT_EQ(xmt.lastAnnounceTime == Now() + 900, c.moves) << c.via;
@@ -219,10 +223,10 @@ TEST_F(StatusTest, DigipeatCheckOncePerTransmission) {
 }
 
 TEST_F(StatusTest, RowToggleOn43RowsMovesTheFramedRows) {
-  loop.screenRows = 43;
+  display.screenRows = 43;
   HandleKey(ExtKey(kKeyF10 - 3));  // F7
-  EXPECT_EQ(loop.bottomRow, 43);
-  EXPECT_EQ(loop.rowHeight, 8);
+  EXPECT_EQ(display.bottomRow, 43);
+  EXPECT_EQ(display.rowHeight, 8);
   EXPECT_EQ(screen.textRows, 43);
   EXPECT_FALSE(mapDraw.mapPageValid);
   EXPECT_EQ(RTrim(Row(15)),
@@ -243,31 +247,31 @@ TEST_F(StatusTest, RowToggleOn43RowsMovesTheFramedRows) {
   EXPECT_EQ(Point(0, 8 * 41), 12);
   TypeKey("\r");
   MenuPrompt("TEST");
-  EXPECT_EQ(loop.commandKey, "");
+  EXPECT_EQ(keys.commandKey, "");
   ClearInputArea();
   EXPECT_EQ(screen.cursorRow, 41);
 
   HandleKey(ExtKey(kKeyF10 - 3));
-  EXPECT_EQ(loop.bottomRow, 25);
-  EXPECT_EQ(loop.rowHeight, 14);
+  EXPECT_EQ(display.bottomRow, 25);
+  EXPECT_EQ(display.rowHeight, 14);
   EXPECT_EQ(screen.textRows, 25);
   EXPECT_EQ(layout.menuTop, 14 * 24);
 }
 
 TEST_F(StatusTest, RowToggleWithout43RowsChangesNothing) {
-  loop.screenRows = 25;
+  display.screenRows = 25;
   mapDraw.mapPageValid = true;
   HandleKey(ExtKey(kKeyF10 - 3));
-  EXPECT_EQ(loop.bottomRow, 25);
-  EXPECT_EQ(loop.rowHeight, 14);
+  EXPECT_EQ(display.bottomRow, 25);
+  EXPECT_EQ(display.rowHeight, 14);
   EXPECT_TRUE(mapDraw.mapPageValid);
   EXPECT_EQ(RTrim(Row(15)), "");
 }
 
 TEST_F(StatusTest, ClearScreenShowsTheClearedFirstPage) {
-  loop.twoPages = 1;
+  display.twoPages = 1;
   SetPages(1, 1);
-  loop.shownPage = 1;
+  display.shownPage = 1;
   Locate(3, 1);
   Print("on page one");
   SetPages(0, 1);
@@ -276,7 +280,7 @@ TEST_F(StatusTest, ClearScreenShowsTheClearedFirstPage) {
   ClearScreen();
   EXPECT_EQ(screen.showPage, 0);
   EXPECT_EQ(screen.drawPage, 0);
-  EXPECT_EQ(loop.shownPage, 0);
+  EXPECT_EQ(display.shownPage, 0);
   EXPECT_EQ(RTrim(Row(3)), "");
 }
 

@@ -1,5 +1,6 @@
 // Compressed positions: each field of the six destination and six payload
 // characters, the old-fix mark and the rewritten report.
+#include "core/recover.h"
 #include "decode/compressed.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST_F(Compressed, FieldsOfTheSixAndSixCharacters) {
     if (c.report) EXPECT_EQ(RTrim(Mid(line, colon + 1)), c.report) << c.name;
     EXPECT_EQ(Mid(line, colon + 1, 1), "@") << c.name;
     EXPECT_EQ(Mid(line, colon + 35, 7), "/TRAQc ") << c.name;
-    EXPECT_EQ(loop.diagText, "Finished Ctraq");
+    EXPECT_EQ(recover.diagText, "Finished Ctraq");
   }
   // Every byte value in every place keeps the layout.
   for (int b = 0; b < 256; ++b) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/channel_settings.h"
+#include "core/display.h"
 #include "decode/current_forms.h"
 #include "decode_fixture.h"
 #include "transmit/messages.h"
@@ -134,12 +135,12 @@ TEST_F(CurrentFormsTest, DestinationCodedStatusAndEmergency) {
   EXPECT_TRUE(currentForms.emergencyShown);
   EXPECT_EQ(currentForms.emergencyCall, "W1AW-9");
   EXPECT_GE(backend.tones.size(), 8u);
-  EXPECT_NE(ScreenRowText(loop.bottomRow).find("EMERGENCY!  W1AW-9"), std::string::npos);
+  EXPECT_NE(ScreenRowText(display.bottomRow).find("EMERGENCY!  W1AW-9"), std::string::npos);
   Rx("K1ABC>APRS:>a status that would show on the bottom row");
-  EXPECT_NE(ScreenRowText(loop.bottomRow).find("EMERGENCY!"), std::string::npos);
+  EXPECT_NE(ScreenRowText(display.bottomRow).find("EMERGENCY!"), std::string::npos);
   EmergencyKey();
   EXPECT_FALSE(currentForms.emergencyShown);
-  EXPECT_EQ(ScreenRowText(loop.bottomRow).find("EMERGENCY!"), std::string::npos);
+  EXPECT_EQ(ScreenRowText(display.bottomRow).find("EMERGENCY!"), std::string::npos);
 }
 
 TEST_F(CurrentFormsTest, MessagesNumbersAndReplyAcks) {

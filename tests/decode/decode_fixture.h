@@ -30,19 +30,10 @@ struct DecodeTest : ::testing::Test {
 
   void SetUp() override {
     StartTestPlatform(backend);
-    ResetSettings();
-    ResetLoopState();
-    ResetView();
-    ResetNmea();
-    ResetTimeStamps();
     MakeTimeStamp();
     tables.ownCall = "N0CALL";
     ResetTables();
     tables.positTable[0].Put(26, "3859.11N/07701.50W-");
-    ResetDecode();
-    ResetReceivedMessages();
-    ResetTransmitState();
-    report = ReportState{};
     ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
     TakeSent(1);
   }

@@ -5,8 +5,10 @@
 #include <functional>
 #include <string>
 
+#include "core/keys.h"
 #include "decode/columns.h"
 #include "decode_fixture.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -83,13 +85,13 @@ TEST_F(Header, FiltersAndModes) {
 }
 
 TEST_F(Header, OwnPacketInSpaceModeResetsTheTimers) {
-  loop.spaceMode = true;
+  modes.spaceMode = true;
   backend.SetLocal(2026, 3, 10, 12, 0, 30);
   Rx("N0CALL>APRS,RS0ISS*:!3859.11N/07701.50W-");
   EXPECT_EQ(decode.lineTag, "My:");
   EXPECT_EQ(decode.lastDigiTime, 43230);
-  EXPECT_TRUE(loop.spaceSuccess);
-  EXPECT_EQ(loop.spaceSuccessTime, 43230);
+  EXPECT_TRUE(modes.spaceSuccess);
+  EXPECT_EQ(modes.spaceSuccessTime, 43230);
   EXPECT_EQ(report.positInterval, 1200);
   EXPECT_EQ(report.nextPositTime, 43230 + 1200);
   EXPECT_EQ(xmt.beaconInterval, 1200);
@@ -100,7 +102,7 @@ TEST_F(Header, OwnPacketInSpaceModeResetsTheTimers) {
   cfg.beepsOff = true;
   Rx("N0CALL>APRS,RS0ISS*:!3859.11N/07701.50W-");
   EXPECT_EQ(backend.tones.size(), 10u);
-  EXPECT_TRUE(loop.spaceSuccess);
+  EXPECT_TRUE(modes.spaceSuccess);
 }
 
 TEST_F(Header, DgpsCorrectionsGoToTheGps) {
@@ -236,7 +238,7 @@ TEST_F(Header, ViewScreen) {
   for (int i = 0; i < 13; ++i) tables.viewBuffer[i] = "line " + std::to_string(i);
   tables.viewSlot = 5;
   ViewScreen(true);
-  EXPECT_EQ(loop.screenMode, "VIEW");
+  EXPECT_EQ(keys.screenMode, "VIEW");
   EXPECT_EQ(RTrim(ScreenRowText(1)), " *** LAST 12 packets in VIEW BUFFER:");
   EXPECT_EQ(RTrim(ScreenRowText(2)), " line 5");  // oldest first
   EXPECT_EQ(RTrim(ScreenRowText(14)), " line 4");

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/keys.h"
 #include "decode/messages.h"
 #include "decode_fixture.h"
 
@@ -103,11 +104,11 @@ TEST_F(Messages, BulletinsSortedAndReplacedByKey) {
   Rx("W1AW>APRS:BLN1     :Field day Saturday{4");
   ASSERT_EQ(tables.bulletinCount, 1);
   EXPECT_EQ(tables.bulletinTable[1].Trimmed(), "W1AW> BLN1  :Field day Saturday");
-  EXPECT_TRUE(loop.newBulletinFlag);
-  loop.newBulletinFlag = false;
+  EXPECT_TRUE(keys.newBulletinFlag);
+  keys.newBulletinFlag = false;
   Rx("W1AW>APRS:BLN1     :Field day Saturday{5");  // the same text: nothing changes
   EXPECT_EQ(tables.bulletinCount, 1);
-  EXPECT_FALSE(loop.newBulletinFlag);
+  EXPECT_FALSE(keys.newBulletinFlag);
   Rx("K2XYZ-10>APRS:BLN3     :Long call");
   Rx("AA1A>APRS:BLN2WX   :Storm warning");
   ASSERT_EQ(tables.bulletinCount, 3);
@@ -118,7 +119,7 @@ TEST_F(Messages, BulletinsSortedAndReplacedByKey) {
   Rx("W1AW>APRS:BLN1     :Field day moved to Sunday");
   EXPECT_EQ(tables.bulletinCount, 3);
   EXPECT_EQ(tables.bulletinTable[3].Trimmed(), "W1AW> BLN1  :Field day moved to Sunday");
-  EXPECT_TRUE(loop.newBulletinFlag);
+  EXPECT_TRUE(keys.newBulletinFlag);
   // Full: the table holds 23, the last record gives way.
   for (int i = 0; i < 30; ++i) Rx("B" + std::to_string(100 + i) + ">APRS:BLN1     :x");
   EXPECT_EQ(tables.bulletinCount, kBulletinMax);

@@ -7,6 +7,7 @@
 
 #include "decode/reports.h"
 #include "decode_fixture.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -118,12 +119,12 @@ TEST_F(Reports, BookkeepingTables) {
 }
 
 TEST_F(Reports, SpaceStationHeard) {
-  loop.spaceMode = true;
+  modes.spaceMode = true;
   cfg.unprotoVia = " VIA RS0ISS";
   Rx("K2XYZ>APRS:>not the space station");
-  EXPECT_EQ(loop.spaceHeardTime, 0);
+  EXPECT_EQ(modes.spaceHeardTime, 0);
   Rx("RS0ISS>APRS:>from orbit");
-  EXPECT_EQ(loop.spaceHeardTime, Seconds());
+  EXPECT_EQ(modes.spaceHeardTime, Seconds());
 }
 
 TEST_F(Reports, ObjectsAndKills) {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/loop.h"
 #include "core/settings.h"
 #include "decode/current_forms.h"
@@ -23,6 +25,7 @@
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "test_backend.h"
+#include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 
 namespace {
@@ -76,6 +79,9 @@ void Setup() {
 void Modes(uint8_t bits) {
   ResetSettings();
   ResetLoopState();
+  ResetDisplayGeometry();
+  ResetKeyState();
+  ResetChannelModes();
   ResetDecode();
   ResetNmea();
   ResetTransmitState();
@@ -93,10 +99,10 @@ void Modes(uint8_t bits) {
   cfg.masterSlave = (bits & 0x41) == 0x41 ? 1 : (bits & 0x81) == 0x81 ? -1 : 0;
   cfg.junkFilter = bits & 0x20;
   cfg.hfGateFilter = bits & 0x10;
-  loop.spaceMode = bits & 0x04;
-  loop.mscatterMode = bits & 0x02;
+  modes.spaceMode = bits & 0x04;
+  modes.mscatterMode = bits & 0x02;
   cfg.cwOn = bits & 0x08;
-  loop.screenMode = (bits & 0x30) == 0x30 ? "VIEW" : (bits & 0x28) == 0x28 ? "LSL" : "OTHR";
+  keys.screenMode = (bits & 0x30) == 0x30 ? "VIEW" : (bits & 0x28) == 0x28 ? "LSL" : "OTHR";
   if (bits & 0x80) tables.pendingStation = 5;
 }
 

@@ -14,7 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "core/loop.h"
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/settings.h"
 #include "maps/draw.h"
 #include "maps/maplist.h"
@@ -57,9 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ResetMapDraw();
   ResetView();
   ResetKeyboard();
-  loop.screenMode = "MAP";
-  loop.vscale = (mode & 0x80) ? 0.5714286f : 1;
-  loop.centreY = (mode & 0x80) ? 100 : 175;
+  keys.screenMode = "MAP";
+  display.vscale = (mode & 0x80) ? 0.5714286f : 1;
+  display.centreY = (mode & 0x80) ? 100 : 175;
   view.range = static_cast<float>(1 << ((mode >> 2) & 15)) / 32;
   view.tilt3D = mode & 0x40;
   switch (mode & 3) {

@@ -11,6 +11,7 @@
 
 #include "core/loop.h"
 #include "core/options.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "link/ports.h"
 #include "link/tnc.h"
@@ -37,23 +38,13 @@ struct LinkTest : ::testing::Test {
 
   static FaultAction RecordFault(int number) {
     faults.push_back(number);
-    faultNames.push_back(loop.fileName);
-    loop.lastError = number;
+    faultNames.push_back(recover.fileName);
+    recover.lastError = number;
     return FaultAction::Skip;
   }
 
   void SetUp() override {
     StartTestPlatform(backend);
-    ResetOptions();
-    ResetSettings();
-    ResetLoopState();
-    ResetTables();
-    ResetLinkState();
-    ResetTncState();
-    ResetTransmitState();
-    report = ReportState{};
-    objects = ObjectState{};
-    stamps = TimeStamps{};
     faults.clear();
     faultNames.clear();
     SetFaultHandler(RecordFault);

@@ -1,6 +1,7 @@
 // TNC line input and command pacing: the carriage-return split, the 1-s
 // limit, the leading-control rule, bad bytes from the TNC, the baud-rate
 // stretch of short pauses, waits across midnight, and opening the ports.
+#include "core/display.h"
 #include "link/link_fixture.h"
 
 namespace {
@@ -133,7 +134,7 @@ TEST_F(PortsTest, APortThatFailsIsNamedOnTheScreenAndStartUpGoesOn) {
   EXPECT_FALSE(PortOpen(1));
   EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
   EXPECT_EQ(faultNames[0], "COM1=/dev/no-such-traq-tnc");
-  EXPECT_EQ(RowFrom(loop.bottomRow - 4, 1),
+  EXPECT_EQ(RowFrom(display.bottomRow - 4, 1),
             "  Cannot open port COM1=/dev/no-such-traq-tnc: No such file or directory");
   EXPECT_GT(xmt.nextBeaconTime, 0);  // the rest of the opening still ran
 

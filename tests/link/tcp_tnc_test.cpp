@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/display.h"
 #include "link/link_fixture.h"
 #include "link/paths.h"
 
@@ -88,7 +89,7 @@ TEST_F(TcpTncTest, StartUpBeaconXmtAndQuitAgainstTraqTnc) {
   XmtMenu();  // the beacon, forced
   PushKey("B");
   XmtMenu();  // again at once: refused
-  EXPECT_EQ(RTrim(ScreenRowText(loop.bottomRow - 1)).substr(0, 56),
+  EXPECT_EQ(RTrim(ScreenRowText(display.bottomRow - 1)).substr(0, 56),
             " XMT aborted.  You are transmitting too rapidly.  (Wait ");
 
   ASSERT_TRUE(OpenFile(kRestoreTncFile, "SYSTEM\\RESTORE.TNC", FileMode::Read));

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cstdio>
 
+#include "core/recover.h"
 #include "link/link_fixture.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -112,7 +114,7 @@ TEST_F(TncTest, BandAndFamilyCommands) {
     cfg.kamTnc = c.kam;
     cfg.aeaTnc = c.aea;
     cfg.alias = c.alias;
-    loop.mscatterMode = c.mscatter;
+    modes.mscatterMode = c.mscatter;
     ResetPorts();
     OpenTnc();
     InitTnc();
@@ -136,7 +138,7 @@ TEST_F(TncTest, CommentLinesAreNotSentAndAMissingFileIsReported) {
   InitTnc();
   ASSERT_FALSE(faults.empty());
   EXPECT_EQ(faults.back(), kFaultFileNotFound);
-  EXPECT_EQ(loop.fileName, "initAEA.tnc");
+  EXPECT_EQ(recover.fileName, "initAEA.tnc");
   EXPECT_EQ(TakeSent(1), "\x03\x03\x03UN TRAQ VIA RELAY\rMYCALL W3XYZ-9\r"
                          "HBAUD 1200\rVHF on\rMYA RELAY\rconv\r");
 }
@@ -170,8 +172,8 @@ TEST_F(TncTest, UnprotoDestinationRules) {
     cfg.ignoreMode = c.ignore;
     cfg.altNetMode = c.altNet;
     cfg.gridSquareMode = c.gridSq;
-    loop.spaceMode = c.space;
-    loop.mscatterMode = c.mscatter;
+    modes.spaceMode = c.space;
+    modes.mscatterMode = c.mscatter;
     cfg.gameMode = c.game;
     EXPECT_EQ(UnprotoDestination(), c.want);
   }

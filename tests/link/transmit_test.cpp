@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display.h"
 #include "core/keys.h"
 #include "link/link_fixture.h"
 #include "link/paths.h"
+#include "transmit/channel_modes.h"
 
 namespace {
 
@@ -67,11 +69,11 @@ TEST_F(TransmitTest, BeaconSequenceInCommandMode) {
 
 TEST_F(TransmitTest, ForcedBeaconKeepsItsIntervalAndTheCapIsTwiceMaxPeriod) {
   xmt.nextBeaconTime = Seconds() + 1000;
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   BeaconStep();
   EXPECT_NE(TakeSent(1).find("Hello from the link tests"), std::string::npos);
   EXPECT_FLOAT_EQ(xmt.beaconInterval, 120);
-  loop.commandKey.clear();
+  keys.commandKey.clear();
 
   cfg.maxPeriod = 300;
   for (int i = 0; i < 4; ++i) {
@@ -90,13 +92,13 @@ TEST_F(TransmitTest, SlaveSpaceAndAmtorBeacons) {
   EXPECT_FLOAT_EQ(xmt.beaconInterval, 242);  // the decay still runs
 
   cfg.masterSlave = 0;
-  loop.spaceMode = true;
+  modes.spaceMode = true;
   xmt.nextBeaconTime = Seconds() - 1;
   BeaconStep();
   EXPECT_EQ(TakeSent(1), tables.latestTable[0].Mid(26) + "\r");
 
   // AMTOR: the beacon text in the TRAQ DE form, byte for byte.
-  loop.spaceMode = false;
+  modes.spaceMode = false;
   cfg.amtorMode = true;
   tables.latestTable[0].PutField(1, 9, "KB3XYZ-9");  // columns 1-6 and 8
   xmt.nextBeaconTime = Seconds() - 1;
@@ -117,10 +119,10 @@ TEST_F(TransmitTest, TransmitSetRunsEveryStepAndClearsTheCommand) {
   EXPECT_TRUE(swept.empty());
   EXPECT_EQ(TakeSent(1), "");
 
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   TransmitSet();
   EXPECT_EQ(swept, (std::vector<int>{1, 2, 3}));
-  EXPECT_TRUE(loop.commandKey.empty());
+  EXPECT_TRUE(keys.commandKey.empty());
   EXPECT_TRUE(objects.objPending == false);
   EXPECT_NEAR(objects.nextObjTime, Seconds() + 600, 1.5);
 }
@@ -155,7 +157,7 @@ TEST_F(TransmitTest, XmtTwiceWithinEightSecondsIsRefused) {
     std::string sent = TakeSent(1);
     EXPECT_EQ(sent.find("Hello from the link tests") != std::string::npos, c.sent);
     if (c.wait) {
-      EXPECT_EQ(RowFrom(loop.bottomRow - 1, 1),
+      EXPECT_EQ(RowFrom(display.bottomRow - 1, 1),
                 std::string(" XMT aborted.  You are transmitting too rapidly.  (Wait ") + c.wait +
                     " secs)...");
     }
@@ -338,7 +340,7 @@ TEST_F(TransmitTest, NamedPaths) {
   Keys("zz via w1aw,wide\r");
   PathMenu();
   EXPECT_EQ(cfg.namedPaths[11].Trimmed(), "ZZ VIA W1AW,WIDE");
-  EXPECT_EQ(loop.screenMode, "DIGipath");
+  EXPECT_EQ(keys.screenMode, "DIGipath");
 
   // Selecting one switches the TNC to it and makes it the normal path.
   Keys("ZZ\r");
@@ -375,7 +377,7 @@ TEST_F(TransmitTest, NewBeaconTextIsDueAtOnce) {
   const Record& own = tables.latestTable[0];
   EXPECT_EQ(own.Mid(1, 25), "W3XYZ-9   101230 @101230/");
   EXPECT_EQ(own.Trimmed().substr(25), "QRV 146.52");
-  EXPECT_EQ(RowFrom(loop.bottomRow - 1, 1), " Beacon Text is: @101230/QRV 146.52");
+  EXPECT_EQ(RowFrom(display.bottomRow - 1, 1), " Beacon Text is: @101230/QRV 146.52");
   EXPECT_FLOAT_EQ(xmt.beaconInterval, 8);
   EXPECT_DOUBLE_EQ(xmt.nextBeaconTime, Seconds());
 

@@ -2,6 +2,8 @@
 // bottom row, the map commands and the interrupting key.
 #include <cmath>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "maps_fixture.h"
 #include "platform/keyboard.h"
 #include "stations/tables.h"
@@ -64,8 +66,8 @@ TEST_F(DrawTest, FeatureSwitchesAndColours) {
     // Labels and the scale bar are drawn whatever the vectors (the
     // borders prompt takes the bottom rows in the borders mode).
     if (!mapDraw.bordersMode) {
-      EXPECT_TRUE(RowHas(loop.bottomRow, "|<-- 64 Statute Mi -->")) << c.name;
-      EXPECT_TRUE(RowHas(loop.bottomRow, "Track Memory is 0 % full.")) << c.name;
+      EXPECT_TRUE(RowHas(display.bottomRow, "|<-- 64 Statute Mi -->")) << c.name;
+      EXPECT_TRUE(RowHas(display.bottomRow, "Track Memory is 0 % full.")) << c.name;
     }
     EXPECT_TRUE(RowHas(RoundInt(Yval(40.1f) / 14), "NEAR")) << c.name;
   }
@@ -179,7 +181,7 @@ TEST_F(DrawTest, FeaturesMenuLevelsAndTheOffList) {
   FeaturesMenu();
   EXPECT_TRUE(mapDraw.tint);
   EXPECT_EQ(screen.fg, 8);
-  loop.displayKind = "CGA";
+  display.displayKind = "CGA";
   Answer({"t"});
   FeaturesMenu();
   EXPECT_TRUE(mapDraw.tint);
@@ -282,14 +284,14 @@ TEST_F(DrawTest, AKeyStopsTheVectorsAndSkipsTheStations) {
 }
 
 TEST_F(DrawTest, TwoPagesTheMapOnPageOne) {
-  loop.twoPages = 1;
-  loop.shownPage = 0;
+  display.twoPages = 1;
+  display.shownPage = 0;
   RedrawMap();
   EXPECT_EQ(screen.drawPage, 1);
   EXPECT_EQ(screen.showPage, 1);
-  EXPECT_EQ(loop.shownPage, 1);
+  EXPECT_EQ(display.shownPage, 1);
   EXPECT_TRUE(mapDraw.mapPageValid);
-  EXPECT_EQ(loop.screenMode, "MAP");
+  EXPECT_EQ(keys.screenMode, "MAP");
 }
 
 TEST_F(DrawTest, TrackMemoryAndThePerspectiveScale) {

@@ -2,6 +2,7 @@
 // the chart grid.
 #include <cmath>
 
+#include "core/recover.h"
 #include "maps_fixture.h"
 #include "stations/tables.h"
 
@@ -45,7 +46,7 @@ TEST_F(GridTest, LocatorsInReports) {
     EXPECT_EQ(g.precision, c.precision) << c.text;
     EXPECT_EQ(g.comment, c.comment) << c.text;
   }
-  EXPECT_EQ(loop.diagText, "GS done");
+  EXPECT_EQ(recover.diagText, "GS done");
 }
 
 TEST_F(GridTest, NationalGridOverGreatBritainOnly) {
@@ -65,7 +66,7 @@ TEST_F(GridTest, NationalGridOverGreatBritainOnly) {
     EXPECT_EQ(Row(4), c.row4) << c.lat << " " << c.lon;
     EXPECT_EQ(Point(123, RoundInt(3.5 * 14)), c.box) << c.lat;
   }
-  EXPECT_EQ(loop.diagText, "in NGR");
+  EXPECT_EQ(recover.diagText, "in NGR");
 }
 
 TEST_F(GridTest, GridSquareLinesAndTheCursorLocator) {

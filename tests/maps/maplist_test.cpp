@@ -1,6 +1,8 @@
 // Map lists, map files in both forms, the four slots and the choice of map.
 #include <cmath>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "decode/packet.h"
 #include "maps_fixture.h"
 
@@ -121,7 +123,7 @@ TEST_F(MapListTest, AMissingListNeverEndsTheProgram) {
   LoadMapList(false);
   EXPECT_EQ(maps.notice, "Can't run without MAPLIST.USA file!");
   RedrawMap();
-  EXPECT_EQ(loop.screenMode, "MAP");
+  EXPECT_EQ(keys.screenMode, "MAP");
   EXPECT_NE(ScreenRowText(12).find("Can't run without MAPLIST.USA file!"), std::string::npos);
   EXPECT_EQ(Mid(ScreenRowText(25), 16, 4), "|<--");
   EXPECT_EQ(Mid(ScreenRowText(25), 54, 15), "Track Memory is");
@@ -232,7 +234,7 @@ TEST_F(MapListTest, BothFileFormsAndTheirEdges) {
 
 TEST_F(MapListTest, LabelsAndTheReducedModeScale) {
   MapSlot slot;
-  loop.vscale = 0.5714286f;
+  display.vscale = 0.5714286f;
   ParseMapFile("38\r\n77\r\n100\r\n\r\n\r\n\r\n\r\nPlain\r\n0,0\r\n3\r\n10,7\r\n10,-7\r\n0,-1\r\n15\r\n"
                "$/5CAMP,38.25,77.5,8\r\n",
                slot);

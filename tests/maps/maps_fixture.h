@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/config_fixture.h"
+#include "core/keys.h"
 #include "maps/draw.h"
 #include "maps/grid.h"
 #include "maps/maplist.h"
@@ -18,8 +19,8 @@ struct MapsTest : ConfigTest {
     ResetMapState();
     ResetMapDraw();
     ResetGridState();
-    loop.screenMode = "MAP";
-    loop.cursorImage = Capture(0, 0, 8, 6);  // a blank image: puts change nothing
+    keys.screenMode = "MAP";
+    view.cursorImage = Capture(0, 0, 8, 6);  // a blank image: puts change nothing
   }
   // Writes a station file; lines are ended by CR LF.
   void WriteFile(const std::string& name, const std::vector<std::string>& lines) {

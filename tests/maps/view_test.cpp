@@ -2,7 +2,11 @@
 // range rings, position entry and the mice.
 #include <cmath>
 
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/recover.h"
 #include "link/ports.h"
+#include "maps/view.h"
 #include "maps_fixture.h"
 #include "platform/serial.h"
 #include "stations/tables.h"
@@ -40,11 +44,11 @@ TEST_F(ViewTest, ProjectionAndItsLimits) {
     EXPECT_NEAR(Xval(c.lon), c.x, 0.01) << c.lat << " " << c.lon;
     EXPECT_NEAR(Yval(c.lat), c.y, 0.01) << c.lat << " " << c.lon;
   }
-  EXPECT_EQ(loop.diagText, "in Yval");
+  EXPECT_EQ(recover.diagText, "in Yval");
 
   // The reduced mode squeezes the height only.
-  loop.vscale = 0.5714286f;
-  loop.centreY = 100;
+  display.vscale = 0.5714286f;
+  display.centreY = 100;
   EXPECT_NEAR(Yval(41), 100 - 57.14286, 0.01);
   EXPECT_NEAR(Xval(74), 320 + 100 * xs, 0.01);
 }
@@ -71,7 +75,7 @@ TEST_F(ViewTest, ReadoutRowsAndTheQuarterSecondRule) {
   SetView(38.9f, 77, 64);
   view.cursorLat = 38.5f;
   view.cursorLon = 77.25f;
-  loop.lastKeyTime = Seconds() - 1;
+  keys.lastKeyTime = Seconds() - 1;
   PlotCur();
   EXPECT_FALSE(view.readoutPending);
   EXPECT_EQ(Row(1), " Rng  64 Nmiles");
@@ -99,7 +103,7 @@ TEST_F(ViewTest, ReadoutRowsAndTheQuarterSecondRule) {
   // Keys faster than 0.15 s: the cursor moves, the readout waits.
   view.range = 64;
   ClearPage();
-  loop.lastKeyTime = Seconds() - 0.12;  // a key 0.12 s ago: still too soon
+  keys.lastKeyTime = Seconds() - 0.12;  // a key 0.12 s ago: still too soon
   view.cursorLat = 39;
   PlotCur();
   EXPECT_TRUE(view.readoutPending);
@@ -109,7 +113,7 @@ TEST_F(ViewTest, ReadoutRowsAndTheQuarterSecondRule) {
 
 TEST_F(ViewTest, TheCursorImageComesAndGoesByExclusiveOr) {
   Circle(4, 3, 4, 14);
-  loop.cursorImage = Capture(0, 0, 8, 6);
+  view.cursorImage = Capture(0, 0, 8, 6);
   ClearPage();
   SetView(40, 75, 100);
   view.cursorLat = 40;
@@ -123,7 +127,7 @@ TEST_F(ViewTest, TheCursorImageComesAndGoesByExclusiveOr) {
   EXPECT_EQ(Point(324, 275), 14);
   // Far off screen: neither erased nor drawn, but read out.
   view.cursorLat = 10;
-  loop.lastKeyTime = Seconds() - 1;
+  keys.lastKeyTime = Seconds() - 1;
   PlotCur();
   EXPECT_FALSE(view.cursorDrawn);
   EXPECT_EQ(Point(324, 275), 0);
@@ -171,7 +175,7 @@ TEST_F(ViewTest, SavedViewsAndHome) {
   GoHome();
   EXPECT_EQ(view.viewLat, 30);
   EXPECT_EQ(view.range, 512);
-  EXPECT_EQ(loop.screenMode, "MAP");
+  EXPECT_EQ(keys.screenMode, "MAP");
 }
 
 TEST_F(ViewTest, CentreOnAllStations) {
@@ -285,8 +289,8 @@ TEST_F(MouseTest, SerialMotionAndButtons) {
 
   FeedPort(kPortSecond, Packet(true, false, 0, 0));
   ReadMouse();
-  EXPECT_EQ(loop.keyText, "\r");
-  loop.keyText.clear();
+  EXPECT_EQ(keys.keyText, "\r");
+  keys.keyText.clear();
   // After a click, what waits is dropped once.
   FeedPort(kPortSecond, Packet(false, false, 50, 50));
   float lat = view.cursorLat;
@@ -324,7 +328,7 @@ TEST_F(MouseTest, SerialMotionAndButtons) {
   view.cursorX = 50;
   view.cursorY = 20;
   EXPECT_EQ(MouseButton(true), "P");
-  loop.screenMode = "POSITS";
+  keys.screenMode = "POSITS";
   EXPECT_EQ(MouseButton(false), std::string("\0G", 2));
 }
 
@@ -336,7 +340,7 @@ TEST_F(MouseTest, TheWindowPointerCarriesTheCursor) {
   EXPECT_NEAR(view.cursorLat, 40 + 100 / 156.25, 1e-4);
   PushMouse(MouseEvent{420, 75, 1});
   WindowMouse();
-  EXPECT_EQ(loop.keyText, "\r");
+  EXPECT_EQ(keys.keyText, "\r");
 }
 
 }  // namespace

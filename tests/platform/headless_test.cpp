@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/reset.h"
 #include "core/vars.h"
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -144,6 +145,7 @@ struct HeadlessTest : ::testing::Test {
     ResetScreen();
     ResetPorts();
     UseMemoryPorts(true);
+    ResetAllState();
     static constexpr VarEntry kTestVars[] = {{"headlessTestText", &testText},
                                              {"headlessTestNumber", &testNumber}};
     RegisterVars(kTestVars);

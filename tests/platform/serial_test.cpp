@@ -16,7 +16,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/loop.h"
+#include "core/recover.h"
 #include "link/tnc_sim.h"
 #include "platform/fault.h"
 #include "platform/files.h"
@@ -115,13 +115,13 @@ TEST_F(SerialTest, NamesAndRates) {
 }
 
 TEST_F(SerialTest, APortThatCannotOpenIsReportedAndStaysClosed) {
-  loop.fileName.clear();
+  recover.fileName.clear();
   SetComDevice(3, "/dev/no-such-traq-device");
   EXPECT_FALSE(OpenPort(1, "COM3:9600,N,8,1,CS0,DS0,CD0", 2048));
   EXPECT_FALSE(PortOpen(1));
   ASSERT_FALSE(faults.empty());
   EXPECT_EQ(faults[0], kFaultDeviceIo);
-  EXPECT_EQ(loop.fileName, "COM3=/dev/no-such-traq-device");
+  EXPECT_EQ(recover.fileName, "COM3=/dev/no-such-traq-device");
   ASSERT_FALSE(notices.empty());
   EXPECT_NE(notices[0].find("COM3=/dev/no-such-traq-device"), std::string::npos);
   Send(1, "ignored");  // nothing happens on a closed port
@@ -190,7 +190,7 @@ TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
-  EXPECT_EQ(loop.fileName, where);
+  EXPECT_EQ(recover.fileName, where);
   int again = -1;
   for (int i = 0; i < 100 && again < 0; ++i) {
     BytesWaiting(1);

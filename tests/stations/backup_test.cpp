@@ -1,3 +1,5 @@
+#include "core/reset.h"
+#include "core/seams.h"
 #include "stations/backup.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "core/loop.h"
 #include "core/recover.h"
 #include "core/settings.h"
 #include "decode/messages.h"
@@ -21,6 +22,7 @@
 #include "platform/text.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "symbols/plot.h"
 #include "test_backend.h"
 #include "transmit/messages.h"
 
@@ -44,19 +46,11 @@ class BackupTest : public ::testing::Test {
     backend.SetLocal(2026, 3, 10, 12, 0, 0);
     ResetKeyboard();
     ResetScreen();
-    ResetSettings();
-    ResetLoopState();
-    ResetMessageState();
-    ResetRecover();
-    ResetTimeStamps();
+    ResetAllState();
     MakeTimeStamp();
-    ResetBackupState();
-    ResetReceivedMessages();
-    ResetView();
     tables.ownCall = "N0CALL-9";
     ResetTables();
     tables.latestTable[0].Assign("N0CALL-9  101200 own beacon text");
-    storeCalls = StoreCalls{};
     InstallRecoveryHandler();
     char tmpl[] = "/tmp/traq-backup-XXXXXX";
     dir = mkdtemp(tmpl);
@@ -66,7 +60,7 @@ class BackupTest : public ::testing::Test {
   void TearDown() override {
     CloseAll();
     SetFaultHandler(nullptr);
-    storeCalls = StoreCalls{};
+    ResetSeams();
     ResetBackupState();
     tables.ownCall = "NOCALL   ";
     ResetTables();
@@ -244,7 +238,7 @@ TEST_F(BackupTest, SaveThenLoadRestoresEveryTable) {
   EXPECT_FLOAT_EQ(view.viewLon, 77.125f);
   EXPECT_FLOAT_EQ(view.range, 64);
   // A file other than BACKUP.BK switches fading off.
-  EXPECT_FALSE(loop.fadeOn);
+  EXPECT_FALSE(plot.fadeOn);
 }
 
 TEST_F(BackupTest, ForeignFileKeepsItsStationsButNotItsMessages) {
@@ -355,7 +349,7 @@ TEST_F(BackupTest, DamagedFileIsReadAsFarAsItGoes) {
   // A missing file: reported, nothing changed.
   tables.positCount = 2;
   EXPECT_FALSE(LoadBackup("BAKS\\NOSUCH.BK", false));
-  EXPECT_EQ(loop.lastError, kFaultFileNotFound);
+  EXPECT_EQ(recover.lastError, kFaultFileNotFound);
   EXPECT_EQ(tables.positCount, 2);
 }
 
@@ -396,7 +390,7 @@ TEST_F(BackupTest, MissingDirectoryStopsTheSave) {
   tables.trackCount = 1;
   fs::remove_all(Host("BAKS"));
   SaveBackup("BAKS\\TEST.BK");
-  EXPECT_EQ(loop.lastError, kFaultPathNotFound);
+  EXPECT_EQ(recover.lastError, kFaultPathNotFound);
   EXPECT_TRUE(fs::is_empty(Host("HSTS")));
   EXPECT_TRUE(fs::is_empty(Host("LOGS")));
   EXPECT_EQ(tables.trackCount, 1);  // not re-seeded either
@@ -417,7 +411,7 @@ TEST_F(BackupTest, TrackHistoryIsSavedAndReseededAt198) {
   tables.positCount = 1;
   for (int i = 1; i <= kTrackSaveAt; ++i) tables.trackHistory[i] = Posit("P" + std::to_string(i));
   tables.trackCount = kTrackSaveAt;
-  storeCalls.drwUnit = [](int, int) {};
+  seams.drwUnit = [](int, int) {};
   Record moved(80, Call10("MOVER") + "101200 !******/3900.11N/07701.50W>comment");
   StorePosit(1, moved);
   std::vector<std::string> lines = FileLines("HSTS/TK101200.HST");
@@ -453,27 +447,27 @@ TEST_F(BackupTest, BeaconLogAndItsAutomaticRequest) {
   EXPECT_EQ(backup.lastLogged, 0);
   // Nothing logged yet: the first drop asks for a log.
   BeaconListShifting();
-  EXPECT_TRUE(loop.saveLogsRequest);
+  EXPECT_TRUE(backup.saveLogsRequest);
   cfg.logOn = true;
   cfg.dxMode = true;
   WriteLogFiles();
   EXPECT_EQ(FileLines("LOGS/DX101200.LOG").size(), 4u);
   EXPECT_EQ(backup.lastLogged, 3);
   // The marker follows the shifts; dropping the logged record asks again.
-  loop.saveLogsRequest = false;
+  backup.saveLogsRequest = false;
   BeaconListShifting();
   BeaconListShifting();
-  EXPECT_FALSE(loop.saveLogsRequest);
+  EXPECT_FALSE(backup.saveLogsRequest);
   BeaconListShifting();
-  EXPECT_TRUE(loop.saveLogsRequest);
+  EXPECT_TRUE(backup.saveLogsRequest);
 }
 
 TEST_F(BackupTest, MasterWritesTheSharedFileOnly) {
   FillTables();
   tables.trackCount = 3;
   fs::create_directory(Host("NET"));
-  loop.backupPath = "NET\\";
-  WriteStationData(loop.backupPath + "TRAQ.DAT");
+  backup.backupPath = "NET\\";
+  WriteStationData(backup.backupPath + "TRAQ.DAT");
   EXPECT_EQ(FileLines("NET/TRAQ.DAT"), BackupLines());
   EXPECT_TRUE(fs::is_empty(Host("HSTS")));
   EXPECT_TRUE(fs::is_empty(Host("LOGS")));
@@ -486,9 +480,9 @@ TEST_F(BackupTest, MasterWritesTheSharedFileOnly) {
 
 TEST_F(BackupTest, ReplayStepsThroughTheChosenPoints) {
   std::vector<std::string> drawn;
-  storeCalls.drwUnit = [&](int i, int) { drawn.push_back(RTrim(tables.positTable[i].Mid(1, 9))); };
+  seams.drwUnit = [&](int i, int) { drawn.push_back(RTrim(tables.positTable[i].Mid(1, 9))); };
   int tracked = 0;
-  storeCalls.autoTrack = [&](int) { ++tracked; };
+  seams.autoTrack = [&](int) { ++tracked; };
   tables.trackHistory[1] = Posit("K1AAA");
   tables.trackHistory[2] = Posit("K2BBB");
   tables.trackHistory[3] = Posit("K1AAA-1");

@@ -1,3 +1,4 @@
+#include "core/reset.h"
 #include "stations/lists.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,6 @@
 #include <vector>
 
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/settings.h"
 #include "decode/messages.h"
 #include "maps/view.h"
@@ -32,15 +32,9 @@ class ListsTest : public ::testing::Test {
   void SetUp() override {
     SetBackend(&backend);
     ResetScreen();
-    ResetSettings();
-    ResetLoopState();
-    ResetTimeStamps();
-    ResetKeyState();
-    ResetReceivedMessages();
-    ResetView();
+    ResetAllState();
     tables.ownCall = "N0CALL";
     ResetTables();
-    ResetListState();
   }
   void TearDown() override {
     tables.ownCall = "NOCALL   ";
@@ -92,7 +86,7 @@ TEST_F(ListsTest, PageBoundsClampsAndNumbersPages) {
 TEST_F(ListsTest, PositsScreenPagesOverMoreRecordsThanFit) {
   Fill(20);
   ShowPositsList();
-  EXPECT_EQ(loop.screenMode, "POSITS");
+  EXPECT_EQ(keys.screenMode, "POSITS");
   EXPECT_EQ(Row(2).substr(2, 40), " POSITIONS  (80 yard Pos filter is on)  ");
   EXPECT_EQ(Row(4), PadTo("UNIT      RECVED ENTERED   LAT      LONG    CSE SPD Comments ", 80));
   EXPECT_EQ(Row(5).substr(70), "Pg 1 of 2 ");
@@ -141,9 +135,9 @@ TEST_F(ListsTest, PositsFlagLaterTestWins) {
 TEST_F(ListsTest, LatestScreenShortAndFullLines) {
   Fill(3);
   tables.latestTable[2].Put(100, "END");
-  loop.keyText = "L";
+  keys.keyText = "L";
   LatestList();
-  EXPECT_EQ(loop.screenMode, "LSL");
+  EXPECT_EQ(keys.screenMode, "LSL");
   EXPECT_EQ(Row(2).substr(4, 36), " LATEST BCNS time of latest receipt ");
   EXPECT_EQ(Row(2).substr(53, 25), " Hook with cursr & Enter ");
   EXPECT_EQ(Row(4), "UNIT      RECVED BEACON  TEXT               (Use > key to see full length lines)");
@@ -151,7 +145,7 @@ TEST_F(ListsTest, LatestScreenShortAndFullLines) {
   EXPECT_EQ(Row(8), tables.latestTable[2].Mid(1, 80));
   EXPECT_EQ(Row(9), tables.latestTable[3].Mid(1, 80));
   EXPECT_EQ(Row(10), Spaces(80));  // after the last record
-  loop.keyText = ">";
+  keys.keyText = ">";
   LatestList();
   EXPECT_EQ(Row(8), tables.latestTable[2].Mid(1, 80));
   EXPECT_EQ(Row(9), PadTo(Spaces(19) + "END", 80));  // the rest wraps on
@@ -168,7 +162,7 @@ TEST_F(ListsTest, HeardLogShowsTheSlotsNewestFirst) {
   tables.heardCounts[1][1] = 12;
   tables.heardCounts[2][2] = 99;
   HeardList();
-  EXPECT_EQ(loop.screenMode, "LSH");
+  EXPECT_EQ(keys.screenMode, "LSH");
   EXPECT_EQ(Row(4), PadTo("Time(Hrs)  9  8  7 ", 80));
   EXPECT_EQ(Row(6), Spaces(80));  // first 0: the list starts at record 1 on row 7
   EXPECT_EQ(Row(7), PadTo("ST101      5  . 12 ", 80));
@@ -179,7 +173,7 @@ TEST_F(ListsTest, DigipeatersShowTheSourceAndPath) {
   Fill(2);
   tables.headerTable[2].Clear();
   DigiList();
-  EXPECT_EQ(loop.screenMode, "LSD");
+  EXPECT_EQ(keys.screenMode, "LSD");
   EXPECT_EQ(Row(4), PadTo("*FROM     >TO..,DIGI-1,DIGI-2*,DIGI-3....:   (* shows last digi heard by you)", 80));
   EXPECT_EQ(Row(7), PadTo("*ST101    >APRS,WIDE*:", 80));
   EXPECT_EQ(Row(8), Spaces(80));
@@ -193,7 +187,7 @@ TEST_F(ListsTest, AllListPagesAndFollowsTheHook) {
   }
   cfg.otherBcnsFilter = false;
   AllList();
-  EXPECT_EQ(loop.screenMode, "ALL");
+  EXPECT_EQ(keys.screenMode, "ALL");
   EXPECT_EQ(Row(3).substr(29, 51), "[*** While OTHERpkts is on, LOG is not updated ***]");
   EXPECT_EQ(Row(7).substr(0, 25), "W1AW      101201 beacon 1");
   EXPECT_EQ(Row(9).substr(0, 25), "W1AW      101203 beacon 3");
@@ -229,7 +223,7 @@ TEST_F(ListsTest, ListLinePrintsOnTheVisibleRowOnly) {
   received.inCount = 0;
 
   // A " Bcn" line does not apply to POSITS; in VIEW it goes to the bottom row.
-  loop.screenMode = "VIEW";
+  keys.screenMode = "VIEW";
   ListLine(tables.latestTable[3], " Bcn");
   EXPECT_EQ(Row(24), PadTo(" Bcn:" + tables.latestTable[3].Mid(1, 74), 80));
 }
@@ -298,14 +292,14 @@ TEST_F(ListsTest, FilteredViewAndSymbolClasses) {
   tables.positTable[2] = Posit("WX2", "101010", '_');
   keys.symbolSelection = "DoW";
   FilteredPositsList();
-  EXPECT_EQ(loop.screenMode, "POSITS-J");
+  EXPECT_EQ(keys.screenMode, "POSITS-J");
   EXPECT_EQ(Row(6).substr(0, 9), "WX2      ");
   EXPECT_EQ(Row(7), Spaces(80));
   EXPECT_EQ(Row(24), PadTo(" Just the selected station or object types are shown...", 80));
 }
 
 TEST_F(ListsTest, PagingKeysZoomOnTheMap) {
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   struct Case {
     unsigned char key;
     float range;
@@ -316,7 +310,7 @@ TEST_F(ListsTest, PagingKeysZoomOnTheMap) {
     EXPECT_FLOAT_EQ(view.range, c.range);
   }
   EXPECT_FALSE(PageKeys('X'));
-  loop.screenMode = "LSH";
+  keys.screenMode = "LSH";
   lists.latestFirst = 16;
   EXPECT_TRUE(PageKeys('I'));
   EXPECT_EQ(lists.latestFirst, 0);

@@ -1,3 +1,8 @@
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/reset.h"
+#include "core/seams.h"
+#include "sources/nmea.h"
 #include "stations/tables.h"
 
 #include <gtest/gtest.h>
@@ -5,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "core/loop.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/packet.h"
@@ -33,26 +37,22 @@ class TablesTest : public ::testing::Test {
   void SetUp() override {
     SetBackend(&backend);
     ResetScreen();
-    ResetSettings();
-    ResetLoopState();
-    ResetTimeStamps();
-    decode = DecodeState{};
+    ResetAllState();
     tables.ownCall = "N0CALL-9";
     ResetTables();
-    storeCalls = StoreCalls{};
-    storeCalls.saveTrackHistory = [this] { calls.push_back("save"); };
-    storeCalls.drwUnit = [this](int i, int mode) {
+    seams.saveTrackHistory = [this] { calls.push_back("save"); };
+    seams.drwUnit = [this](int i, int mode) {
       calls.push_back("drw " + std::to_string(i) + " " + std::to_string(mode) + " " +
                       tables.positTable[i].Mid(26, 8));
     };
-    storeCalls.autoTrack = [this](int i) { calls.push_back("track " + std::to_string(i)); };
-    storeCalls.listLine = [this](const Record& r, std::string_view tag) {
+    seams.autoTrack = [this](int i) { calls.push_back("track " + std::to_string(i)); };
+    seams.listLine = [this](const Record& r, std::string_view tag) {
       calls.push_back("list" + std::string(tag) + " " + RTrim(r.Mid(1, 9)));
     };
-    storeCalls.streetsExport = [this] { calls.push_back("streets"); };
+    seams.streetsExport = [this] { calls.push_back("streets"); };
   }
   void TearDown() override {
-    storeCalls = StoreCalls{};
+    ResetSeams();
     tables.ownCall = "NOCALL   ";
     ResetTables();
     SetBackend(nullptr);
@@ -198,12 +198,12 @@ TEST_F(TablesTest, DeleteRefusesAnUplinkedObjectExceptRecordOne) {
   EXPECT_EQ(screen.fg, 7);  // the warning colour is not left behind
   EXPECT_EQ(tables.positCount, 4);
   EXPECT_EQ(tables.positTable[3].Mid(1, 5), "ST103");
-  EXPECT_EQ(ScreenRowText(loop.bottomRow - 1).substr(0, 78),
+  EXPECT_EQ(ScreenRowText(display.bottomRow - 1).substr(0, 78),
             "KILL vice DELETE your own OBJ so that it is killed from everyone elses screen!");
   EXPECT_EQ(backend.tones.size(), 1u);
   EXPECT_DOUBLE_EQ(backend.now - before, 3.0);  // the notice stays 3 s
-  int y = loop.bottomRow - 1;
-  EXPECT_EQ(Point(10, static_cast<int>(y * loop.rowHeight - 1)), 4);  // the red line
+  int y = display.bottomRow - 1;
+  EXPECT_EQ(Point(10, static_cast<int>(y * display.rowHeight - 1)), 4);  // the red line
 
   cfg.beepsOff = true;
   EXPECT_FALSE(DeletePosit(3));
@@ -320,11 +320,11 @@ TEST_F(TablesTest, OnlyTheAlarmStationMovingRaisesTheAlarm) {
   Fill(3);
   tables.alarmIndex = 2;
   StorePosit(2, Posit(Station(2), "3854.12N", "07705.12W"));  // not moved
-  EXPECT_FALSE(loop.alarmRaised);
+  EXPECT_FALSE(tables.alarmRaised);
   StorePosit(3, Posit(Station(3), "3860.00N", "07705.12W"));  // another station
-  EXPECT_FALSE(loop.alarmRaised);
+  EXPECT_FALSE(tables.alarmRaised);
   StorePosit(2, Posit(Station(2), "3860.00N", "07705.12W"));
-  EXPECT_TRUE(loop.alarmRaised);
+  EXPECT_TRUE(tables.alarmRaised);
 }
 
 TEST_F(TablesTest, RepeatedPositionIsStoredWithoutATrackPoint) {
@@ -396,7 +396,7 @@ TEST_F(TablesTest, NetworkedStationKeepsKilledAndUplinkedRecords) {
 
 TEST_F(TablesTest, FullTrackHistoryIsSavedFirst) {
   Fill(5);
-  storeCalls.saveTrackHistory = [this] {
+  seams.saveTrackHistory = [this] {
     calls.push_back("save");
     for (int i = 1; i <= tables.positCount; ++i) tables.trackHistory[i] = tables.positTable[i];
     tables.trackCount = tables.positCount;
@@ -429,7 +429,7 @@ TEST_F(TablesTest, TrackHistoryNeverRunsPastItsEnd) {
 TEST_F(TablesTest, StoreReplotsDrawsListsAndExportsByScreen) {
   Fill(3);
   tables.trackedIndex = 2;
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   calls.clear();
   StorePosit(2, Posit(Station(2), "3900.00N", "07705.12W"));
   // The old position first (in blue), then the new one.
@@ -439,16 +439,16 @@ TEST_F(TablesTest, StoreReplotsDrawsListsAndExportsByScreen) {
   StorePosit(3, Posit(Station(3), "3900.00N", "07705.12W"));
   EXPECT_EQ(calls, (std::vector<std::string>{"drw 3 2 3854.12N", "drw 3 1 3900.00N"}));
 
-  loop.screenMode = "POSITS";
+  keys.screenMode = "POSITS";
   cfg.streetsOut = true;
   backend.SetLocal(2026, 3, 10, 12, 30, 0);
   calls.clear();
   StorePosit(1, Posit(Station(1), "3900.00N", "07705.12W"));
   EXPECT_EQ(calls, (std::vector<std::string>{"list Pos ST101", "streets"}));
-  EXPECT_DOUBLE_EQ(loop.lastGpsTime, 12 * 3600 + 30 * 60);
+  EXPECT_DOUBLE_EQ(nmea.lastGpsTime, 12 * 3600 + 30 * 60);
   EXPECT_EQ(tables.currentStation, 1);
 
-  loop.screenMode = "POSITS-J";
+  keys.screenMode = "POSITS-J";
   cfg.streetsOut = false;
   calls.clear();
   StorePosit(1, Posit(Station(1), "3901.00N", "07705.12W"));

@@ -1,3 +1,4 @@
+#include "core/reset.h"
 #include "stations/timestamp.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,7 @@ class TimeStampTest : public ::testing::Test {
   TestBackend backend;
   void SetUp() override {
     SetBackend(&backend);
-    ResetSettings();
-    ResetTimeStamps();
+    ResetAllState();
   }
   void TearDown() override {
     ResetSettings();

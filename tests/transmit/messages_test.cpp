@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "decode/messages.h"
 #include "core/settings.h"
 #include "link/link_fixture.h"
@@ -16,8 +18,6 @@ struct MessagesTest : LinkTest {
   void SetUp() override {
     LinkTest::SetUp();
     OpenTnc();
-    ResetMessageState();
-    ResetReceivedMessages();
     TakeSent(1);
   }
   void TearDown() override {
@@ -31,9 +31,9 @@ struct MessagesTest : LinkTest {
   // The "S" command with the answers to its two prompts.
   void Enter(const std::string& to, const std::string& text) {
     Keys(to + "\r" + text + "\r");
-    loop.commandKey = "S";
+    keys.commandKey = "S";
     EnterMsg();
-    loop.commandKey.clear();
+    keys.commandKey.clear();
     backend.keysAhead.clear();  // a refused entry reads none of them
   }
   // Information lines sent to the TNC since the last call.
@@ -74,7 +74,7 @@ TEST_F(MessagesTest, EntryQueuesTheLineAndSendsItAtOnce) {
   EXPECT_TRUE(msgs.msgPending);
   EXPECT_DOUBLE_EQ(msgs.nextMsgTime, msgs.msgNextTime[1]);
   EXPECT_EQ(RTrim(tables.allBeaconList[tables.allCount].Text()), ">W1AW     :Hello there{1");
-  EXPECT_EQ(loop.screenMode, "MSGS");
+  EXPECT_EQ(keys.screenMode, "MSGS");
   EXPECT_EQ(PendingMessageCount(), 1);
   EXPECT_EQ(PendingMessageLine(), msgs.outMsgs[1]);
 }
@@ -162,9 +162,9 @@ TEST_F(MessagesTest, OneLinePerAddresseeUntilTheAckReleasesTheNext) {
   EXPECT_EQ(Sent(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
   // Forced: every first-in-line line again, the schedule untouched.
   double due1 = msgs.msgNextTime[1];
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   SendMsgs("");
-  loop.commandKey.clear();
+  keys.commandKey.clear();
   EXPECT_EQ(Sent(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
   EXPECT_DOUBLE_EQ(msgs.msgNextTime[1], due1);
   EXPECT_FLOAT_EQ(msgs.msgInterval[1], 14);
@@ -197,12 +197,12 @@ TEST_F(MessagesTest, XmtMessagesOrBulletinsOnly) {
   Hold("To W1AW     :a message{1", 0);
   Hold("To BLN1     :a bulletin{2", 0);
   backend.now += 10;
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   SendMsgs("M");
   EXPECT_EQ(Sent(), std::vector<std::string>{"W1AW     :a message{1"});
   SendMsgs("U");
   EXPECT_EQ(Sent(), std::vector<std::string>{"BLN1     :a bulletin{2"});
-  loop.commandKey.clear();
+  keys.commandKey.clear();
   // The own bulletin is kept as any bulletin heard.
   EXPECT_EQ(tables.bulletinCount, 1);
   EXPECT_EQ(RTrim(tables.bulletinTable[1].Text()), "W3XYZ-9>BLN1:a bulletin");
@@ -230,11 +230,11 @@ TEST_F(MessagesTest, EraseOrder) {
   for (const Case& c : cases) {
     ResetMessageState();
     for (const std::string& line : c.lines) Hold(line);
-    loop.screenMode = c.screen;
+    keys.screenMode = c.screen;
     EraseOutMsg();
     std::vector<std::string> left(msgs.outMsgs.begin() + 1, msgs.outMsgs.begin() + 1 + msgs.outCount);
     EXPECT_EQ(left, c.left) << (c.lines.empty() ? "" : c.lines.back());
-    EXPECT_EQ(loop.screenMode, "MSGS");
+    EXPECT_EQ(keys.screenMode, "MSGS");
   }
   // The bulletin moved up starts its schedule afresh.
   EXPECT_FLOAT_EQ(msgs.msgInterval[1], 8);
@@ -267,7 +267,7 @@ TEST_F(MessagesTest, KillRemovesTheOldestIncomingLine) {
   Receive("K1AAA    :one{1");
   Receive("K2BBB    :two{2");
   received.dupeCounts[2] = 3;
-  loop.screenMode = "OTHR";
+  keys.screenMode = "OTHR";
   KillInMsg();  // first shows the screen
   EXPECT_EQ(received.inCount, 2);
   KillInMsg();
@@ -289,7 +289,7 @@ TEST_F(MessagesTest, MessagesScreen) {
   EXPECT_EQ(RowFrom(4, 1), " You may have a max of 10 outgoing  or 23 incoming lines until the screen fills.");
   EXPECT_EQ(RowFrom(5, 1), " Then msgs will be REJected.   Use E to erase your lines or  K to kill old msgs.");
   EXPECT_EQ(RowFrom(6, 1), " For minimum QRM,  please choose the minimum  UNPROTO  path for real time chats.");
-  int b = loop.bottomRow;
+  int b = display.bottomRow;
   EXPECT_EQ(RowFrom(b - 5, 1), "To W1AW     :outgoing text");
   EXPECT_EQ(RowFrom(b - 4, 1), "To BLN1     :bulletin");
   EXPECT_EQ(RowFrom(b - 3, 1), "Fm K2XYZ    :incoming");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/keys.h"
+#include "core/seams.h"
 #include "link/link_fixture.h"
 #include "symbols/plot.h"
 
@@ -18,7 +19,7 @@ struct OwnReportTest : LinkTest {
     SetOwn("@101200/3854.20N/07702.10W-");
   }
   void TearDown() override {
-    storeCalls = StoreCalls{};
+    ResetSeams();
     LinkTest::TearDown();
   }
   // Own record from column 18 on.
@@ -168,7 +169,7 @@ TEST_F(OwnReportTest, ForcedReportKeepsItsIntervalButIsCut) {
   TakeSent(1);
   // Forced while not due: sent, the interval stays, the next time restarts.
   report.nextPositTime = Seconds() + 500;
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   OwnPosit();
   EXPECT_TRUE(SentReport());
   EXPECT_FLOAT_EQ(report.positInterval, 18);
@@ -178,7 +179,7 @@ TEST_F(OwnReportTest, ForcedReportKeepsItsIntervalButIsCut) {
   OwnPosit();
   EXPECT_FLOAT_EQ(report.positInterval, 1200);
   // The XMT menu's "Posit" forces it the same way.
-  loop.commandKey.clear();
+  keys.commandKey.clear();
   backend.now += 20;
   report.nextPositTime = Seconds() + 500;
   Keys("P");
@@ -187,7 +188,7 @@ TEST_F(OwnReportTest, ForcedReportKeepsItsIntervalButIsCut) {
   EXPECT_FLOAT_EQ(report.positInterval, 1200);
   // A forced changed report restarts at 8 like any change.
   SetOwn("@101200/3854.20N/07702.10W-Forced");
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   OwnPosit();
   EXPECT_FLOAT_EQ(report.positInterval, 8);
 }
@@ -293,7 +294,7 @@ TEST_F(OwnReportTest, SlaveModeNeverReports) {
   Due();
   ReportState before = report;
   OwnPosit();
-  loop.commandKey = "X";
+  keys.commandKey = "X";
   OwnPosit();
   EXPECT_EQ(TakeSent(1), "");
   EXPECT_EQ(report.nextPositTime, before.nextPositTime);
@@ -343,7 +344,7 @@ TEST_F(OwnReportTest, WhenTheTimeStampIsRefreshed) {
 TEST_F(OwnReportTest, MovingStationIsReplottedOnTheMap) {
   static std::vector<int> drawn;
   drawn.clear();
-  storeCalls.drwUnit = [](int index, int mode) {
+  seams.drwUnit = [](int index, int mode) {
     drawn.push_back(index * 10 + mode);
     tables.plotState[0] = 99;  // the plot may change it; the step puts it back
   };
@@ -352,7 +353,7 @@ TEST_F(OwnReportTest, MovingStationIsReplottedOnTheMap) {
   Due();
   OwnPosit();
   EXPECT_TRUE(drawn.empty());  // not on the map screen
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   Due();
   OwnPosit();
   EXPECT_EQ(drawn, std::vector<int>{0});

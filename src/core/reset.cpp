@@ -1,0 +1,80 @@
+// A module with state adds its reset here (docs/architecture.md).
+#include "core/reset.h"
+
+#include "core/channel_settings.h"
+#include "core/config.h"
+#include "core/display.h"
+#include "core/keys.h"
+#include "core/loop.h"
+#include "core/menus.h"
+#include "core/options.h"
+#include "core/recover.h"
+#include "core/seams.h"
+#include "core/settings.h"
+#include "core/setup_menus.h"
+#include "core/status.h"
+#include "decode/current_forms.h"
+#include "decode/messages.h"
+#include "decode/packet.h"
+#include "df/df_unit.h"
+#include "link/ports.h"
+#include "link/shared_port.h"
+#include "link/tnc.h"
+#include "link/transmit_set.h"
+#include "maps/draw.h"
+#include "maps/grid.h"
+#include "maps/maplist.h"
+#include "maps/view.h"
+#include "sources/nmea.h"
+#include "stations/backup.h"
+#include "stations/lists.h"
+#include "stations/tables.h"
+#include "stations/timestamp.h"
+#include "symbols/plot.h"
+#include "telemetry/channel.h"
+#include "transmit/channel_modes.h"
+#include "transmit/messages.h"
+#include "transmit/objects.h"
+#include "transmit/own_report.h"
+
+void ResetAllState() {
+  // The settings first: some resets below start from them.
+  ResetOptions();
+  ResetSettings();
+  ResetChannelSettings();
+  ResetConfigState();
+  ResetSetupState();
+  ResetMenuState();
+  ResetKeyState();
+  ResetLoopState();
+  ResetDisplayGeometry();
+  layout = RowLayout{};
+  ResetRecover();
+  ResetSeams();
+  // The time stamps before the tables: the own record is built with one.
+  ResetTimeStamps();
+  tables.ownCall = kNoOwnCall;  // the tables keep the own call across their reset
+  ResetTables();
+  ResetListState();
+  ResetBackupState();
+  ResetDecode();
+  ResetReceivedMessages();
+  ResetCurrentForms();
+  ResetLinkState();
+  ResetTncState();
+  ResetTransmitState();
+  sharedPort = SharedPortState{};
+  ResetReportState();
+  ResetMessageState();
+  objects = ObjectState{};
+  SetObjSendObserver(nullptr);
+  ResetChannelModes();
+  ResetNmea();
+  ResetView();
+  ResetMapState();
+  ResetMapDraw();
+  ResetGridState();
+  ResetPlotState();
+  df = DfState{};
+  ResetChannelLoad();
+}

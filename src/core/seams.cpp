@@ -1,0 +1,5 @@
+#include "core/seams.h"
+
+Seams seams;
+
+void ResetSeams() { seams = Seams{}; }

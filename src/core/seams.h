@@ -1,0 +1,28 @@
+// The places where a test puts a stand-in for a routine the program calls.
+//
+// Every seam is empty in the program, and an empty seam calls the real
+// routine (the trace: nothing). A test sets the seams it watches; ResetSeams
+// (part of ResetAllState) empties them all again.
+#pragma once
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/record.h"
+
+struct Seams {
+  // The main loop: the decoder of a monitor line, the store of a record,
+  // and each step the loop takes, reported by name.
+  std::function<void(const std::string& line)> decode;         // DoRcvPkt
+  std::function<void(int index, const Record& record)> store;  // StorePosit
+  std::function<void(std::string_view step)> trace;
+  // What the station store calls on the way.
+  std::function<void()> saveTrackHistory;
+  std::function<void(int index, int mode)> drwUnit;
+  std::function<void(int index)> autoTrack;
+  std::function<void(const Record& record, std::string_view tag)> listLine;
+  std::function<void()> streetsExport;
+};
+extern Seams seams;
+
+void ResetSeams();
