@@ -479,11 +479,14 @@ TEST(Shell, InteractiveShellEndsOnExit) {
     // EXIT keeps running and is killed after the time limit.
     int status = -1;
     bool ended = false;
+    // Once the shell has closed the terminal, poll reports the hang-up at
+    // once; the child then still needs a moment to end, so wait a little
+    // instead of spending the 200 rounds in no time.
     for (int waited = 0; waited < 200 && !ended; ++waited) {
       pollfd p{master, POLLIN, 0};
       if (poll(&p, 1, 50) > 0) {
         char buf[512];
-        if (read(master, buf, sizeof buf) <= 0) p.revents = 0;
+        if (read(master, buf, sizeof buf) <= 0) poll(nullptr, 0, 50);
       }
       ended = waitpid(pid, &status, WNOHANG) == pid;
     }
