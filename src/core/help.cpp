@@ -1,12 +1,14 @@
 #include "core/help.h"
 
-void FillCommandList() {}
-void ShowHelpFile(const std::string&, int) {}
+#include "core/unbuilt.h"
 
-void ShowTextFile(int) {}
-void TextFileMenu() {}
-void HelpScreen() {}
-void TitleScreen() {}
-void NewUserHelp() {}
-void OnScreenWindow(int&) {}
-void CommandShell(bool) {}
+void FillCommandList() { Unbuilt("FillCommandList"); }
+void ShowHelpFile(const std::string&, int) { Unbuilt("ShowHelpFile"); }
+
+void ShowTextFile(int) { Unbuilt("ShowTextFile"); }
+void TextFileMenu() { Unbuilt("TextFileMenu"); }
+void HelpScreen() { Unbuilt("HelpScreen"); }
+void TitleScreen() { Unbuilt("TitleScreen"); }
+void NewUserHelp() { Unbuilt("NewUserHelp"); }
+void OnScreenWindow(int&) { Unbuilt("OnScreenWindow"); }
+void CommandShell(bool) { Unbuilt("CommandShell"); }

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
+#include "core/unbuilt.h"
 #include "core/vars.h"
 #include "decode/packet.h"
 #include "link/ports.h"
@@ -36,6 +37,7 @@ const std::vector<std::string>& RegisterAllVars() {
   size_t before = RefusedVarNames().size();
   RegisterSettingsVars();
   RegisterLoopVars();
+  RegisterUnbuiltDump();
   RegisterDisplayVars();
   RegisterRecoverVars();
   RegisterChannelModeVars();

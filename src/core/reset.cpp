@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "core/setup_menus.h"
 #include "core/status.h"
+#include "core/unbuilt.h"
 #include "decode/current_forms.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
@@ -51,6 +52,7 @@ void ResetAllState() {
   layout = RowLayout{};
   ResetRecover();
   ResetSeams();
+  ResetUnbuilt();
   // The time stamps before the tables: the own record is built with one.
   ResetTimeStamps();
   tables.ownCall = kNoOwnCall;  // the tables keep the own call across their reset

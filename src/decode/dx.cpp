@@ -1,8 +1,12 @@
 #include "decode/dx.h"
 
-void SortDxSpots() {}
+#include "core/unbuilt.h"
 
-bool DxListingLine(std::string_view) { return false; }
-void DecodeDxLine(std::string&, int, const std::string&, const std::string&) {}
-void DXall() {}
-void ChooseDxSpotFilter() {}
+void SortDxSpots() { Unbuilt("SortDxSpots"); }
+
+bool DxListingLine(std::string_view) { Unbuilt("DxListingLine"); return false; }
+void DecodeDxLine(std::string&, int, const std::string&, const std::string&) {
+  Unbuilt("DecodeDxLine");
+}
+void DXall() { Unbuilt("DXall"); }
+void ChooseDxSpotFilter() { Unbuilt("ChooseDxSpotFilter"); }

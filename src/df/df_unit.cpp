@@ -1,10 +1,12 @@
 #include "df/df_unit.h"
 
+#include "core/unbuilt.h"
+
 DfState df;
 
-void ReadDfUnit(Record&, double, int) {}
+void ReadDfUnit(Record&, double, int) { Unbuilt("ReadDfUnit"); }
 
-void EnterPhg(int, Record&) {}
-void EnterDfBearing(Record&) {}
-void NewFadePoint(Record&) {}
-void PlotFadePoints() {}
+void EnterPhg(int, Record&) { Unbuilt("EnterPhg"); }
+void EnterDfBearing(Record&) { Unbuilt("EnterDfBearing"); }
+void NewFadePoint(Record&) { Unbuilt("NewFadePoint"); }
+void PlotFadePoints() { Unbuilt("PlotFadePoints"); }

@@ -1,9 +1,11 @@
 #include "link/shared_port.h"
 
+#include "core/unbuilt.h"
+
 SharedPortState sharedPort;
 
-void GpsPortReader() {}
-void SharedPortSwitch() {}
+void GpsPortReader() { Unbuilt("GpsPortReader"); }
+void SharedPortSwitch() { Unbuilt("SharedPortSwitch"); }
 
-void TerminalMode(std::string_view, std::string_view) {}
-void DeviceTerminal() {}
+void TerminalMode(std::string_view, std::string_view) { Unbuilt("TerminalMode"); }
+void DeviceTerminal() { Unbuilt("DeviceTerminal"); }

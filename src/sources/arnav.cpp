@@ -1,3 +1,5 @@
 #include "sources/arnav.h"
 
-void ArnavInput(std::string&, int&, std::string&) {}
+#include "core/unbuilt.h"
+
+void ArnavInput(std::string&, int&, std::string&) { Unbuilt("ArnavInput"); }

@@ -1,5 +1,6 @@
 #include "sources/nmea.h"
 
+#include "core/unbuilt.h"
 #include "core/vars.h"
 
 NmeaState nmea;
@@ -18,4 +19,4 @@ void RegisterNmeaVars() {
   RegisterVars(kNmeaVars);
 }
 
-void NmeaInput(std::string&, int, std::string_view, Record&) {}
+void NmeaInput(std::string&, int, std::string_view, Record&) { Unbuilt("NmeaInput"); }

@@ -1,3 +1,5 @@
 #include "sources/streets.h"
 
-void StreetsExport() {}
+#include "core/unbuilt.h"
+
+void StreetsExport() { Unbuilt("StreetsExport"); }

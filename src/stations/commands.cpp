@@ -1,16 +1,18 @@
 #include "stations/commands.h"
 
-void ShowStation(int) {}
-void AutoTrack(int) {}
+#include "core/unbuilt.h"
 
-void FindAtCursor() {}
-void PositsHookedMenu() {}
-void LatestHookedMenu() {}
-void StepObjects(int) {}
-void MoveStation() {}
-void KillObject(int) {}
-void AddObjectAtCursor() {}
-void NextWxStation() {}
-void FindStation() {}
-void QueryCommand() {}
-void ClearHookedDisplay() {}
+void ShowStation(int) { Unbuilt("ShowStation"); }
+void AutoTrack(int) { Unbuilt("AutoTrack"); }
+
+void FindAtCursor() { Unbuilt("FindAtCursor"); }
+void PositsHookedMenu() { Unbuilt("PositsHookedMenu"); }
+void LatestHookedMenu() { Unbuilt("LatestHookedMenu"); }
+void StepObjects(int) { Unbuilt("StepObjects"); }
+void MoveStation() { Unbuilt("MoveStation"); }
+void KillObject(int) { Unbuilt("KillObject"); }
+void AddObjectAtCursor() { Unbuilt("AddObjectAtCursor"); }
+void NextWxStation() { Unbuilt("NextWxStation"); }
+void FindStation() { Unbuilt("FindStation"); }
+void QueryCommand() { Unbuilt("QueryCommand"); }
+void ClearHookedDisplay() { Unbuilt("ClearHookedDisplay"); }

@@ -1,9 +1,10 @@
 #include "symbols/plot.h"
 
+#include "core/unbuilt.h"
 #include "core/vars.h"
 
-void DrwUnit(int, int) {}
-void InitSymbolDefaults() {}
+void DrwUnit(int, int) { Unbuilt("DrwUnit"); }
+void InitSymbolDefaults() { Unbuilt("InitSymbolDefaults"); }
 
 PlotState plot;
 
@@ -14,4 +15,4 @@ constexpr VarEntry kPlotVars[] = {
     {"fadeOffTime", &plot.fadeOffTime},
 };
 void RegisterPlotVars() { RegisterVars(kPlotVars); }
-void PlotAllStations() {}
+void PlotAllStations() { Unbuilt("PlotAllStations"); }

@@ -1,4 +1,9 @@
 #include "symbols/symbols.h"
 
-std::string SymbolMenu() { return {}; }
-void ShowSymbolChart() {}
+#include "core/unbuilt.h"
+
+std::string SymbolMenu() {
+  Unbuilt("SymbolMenu");
+  return {};
+}
+void ShowSymbolChart() { Unbuilt("ShowSymbolChart"); }

@@ -1,5 +1,6 @@
 #include "telemetry/channel.h"
 
+#include "core/unbuilt.h"
 #include "core/vars.h"
 #include "platform/clock.h"
 
@@ -12,7 +13,7 @@ constexpr VarEntry kChannelLoadVars[] = {
 };
 void RegisterChannelLoadVars() { RegisterVars(kChannelLoadVars); }
 
-void CountChannelLine() {}
+void CountChannelLine() { Unbuilt("CountChannelLine"); }
 void ChannelLoad() { channelLoad.lastChannelLoadTime = Seconds(); }
 
-void ShowTelemetry(bool) {}
+void ShowTelemetry(bool) { Unbuilt("ShowTelemetry"); }

@@ -1,3 +1,5 @@
 #include "transmit/morse.h"
 
-void SendCw(std::string_view) {}
+#include "core/unbuilt.h"
+
+void SendCw(std::string_view) { Unbuilt("SendCw"); }

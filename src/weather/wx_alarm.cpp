@@ -1,3 +1,5 @@
 #include "weather/wx_alarm.h"
 
-void WxAlarmCheck(const Record&, int&) {}
+#include "core/unbuilt.h"
+
+void WxAlarmCheck(const Record&, int&) { Unbuilt("WxAlarmCheck"); }

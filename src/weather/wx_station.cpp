@@ -1,6 +1,11 @@
 #include "weather/wx_station.h"
 
-void ReadWxStation(Record&) {}
+#include "core/unbuilt.h"
 
-void ParseUltimeter(const std::string&, std::string& comment, float) { comment.clear(); }
-void WxMenu() {}
+void ReadWxStation(Record&) { Unbuilt("ReadWxStation"); }
+
+void ParseUltimeter(const std::string&, std::string& comment, float) {
+  Unbuilt("ParseUltimeter");
+  comment.clear();
+}
+void WxMenu() { Unbuilt("WxMenu"); }

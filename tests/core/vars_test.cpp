@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/unbuilt.h"
 #include "platform/text.h"
+#include "telemetry/channel.h"
 
 namespace {
 float realValue = 0;
@@ -112,4 +114,20 @@ TEST(Vars, EveryModuleRegistersItsNamesOnceAndEachReadsBack) {
     std::string out;
     EXPECT_TRUE(GetVar(name, out)) << name;
   }
+}
+
+TEST(Unbuilt, ReachedRoutinesAreListedOnceInTheOrderReached) {
+  RegisterAllVars();
+  ResetUnbuilt();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(DumpTable("unbuilt", lines));
+  EXPECT_TRUE(lines.empty());
+  Unbuilt("Xval");
+  Unbuilt("DrwUnit");
+  Unbuilt("Xval");
+  ShowTelemetry(true);  // a placeholder of the program itself
+  lines.clear();
+  ASSERT_TRUE(DumpTable("unbuilt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"1|Xval", "2|DrwUnit", "3|ShowTelemetry"}));
+  ResetUnbuilt();
 }
