@@ -93,10 +93,19 @@ int16_t ToInt16(double v) {
 
 float Single(double v) { return ToSingle(v); }
 
-bool ReadWholeFile(std::string_view name, std::string& text) {
+// A full slot's file is well under a megabyte; a file far larger than any
+// map (a wrong file named in the list) is read only this far.
+constexpr size_t kMaxMapFileBytes = 16 << 20;
+
+// The file's text, at most kMaxMapFileBytes of it; truncated tells whether
+// more was there.
+bool ReadWholeFile(std::string_view name, std::string& text, bool* truncated = nullptr) {
   std::ifstream in(ResolvePath(name), std::ios::binary);
   if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  text.resize(kMaxMapFileBytes);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (truncated) *truncated = text.size() == kMaxMapFileBytes && in.peek() != std::char_traits<char>::eof();
   return !in.bad();
 }
 
@@ -396,7 +405,8 @@ void LoadMap(int entry) {
     Sleep(1);
     return;
   }
-  if (!ReadWholeFile(path, text)) {
+  bool truncated = false;
+  if (!ReadWholeFile(path, text, &truncated)) {
     PrintAt(row, 1, PadTo("Maps or MAPS directory not found!", 80));
     maps.currentSlot = 0;
     return;
@@ -408,9 +418,10 @@ void LoadMap(int entry) {
   s.mapFileName = e.mapFileName;
   maps.currentSlot = slot;
   maps.nextSlot = slot + 1;
-  if (s.pointsCut > 0 || s.labelsCut > 0) {
+  if (s.pointsCut > 0 || s.labelsCut > 0 || truncated) {
     // More than a slot holds: the rest is dropped, and the operator told.
     std::string cut = " MAP " + name + " CUT:";
+    if (truncated) cut += " file over 16 MB";
     if (s.pointsCut > 0) cut += " " + std::to_string(s.pointsCut) + " records over 3000";
     if (s.labelsCut > 0) cut += " " + std::to_string(s.labelsCut) + " labels over 199";
     PrintAt(row, 1, PadTo(cut, 80));

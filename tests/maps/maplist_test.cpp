@@ -269,6 +269,18 @@ TEST_F(MapListTest, AFileBeyondASlotsCapacityIsCut) {
             " MAP BIG.MAP CUT: 1501 records over 3000 51 labels over 199");
 }
 
+TEST_F(MapListTest, AFileFarLargerThanAnyMapIsReadOnlyInPart) {
+  std::string text = "38\n77\n100\n0\n0\n0\n0\nPlain\n0,0\n3\n1,1\n2,2\n";
+  text += std::string(17 << 20, ' ');  // a remark line of 17 MB
+  WriteRaw("MAPS/HUGE.MAP", text);
+  WriteList({"HUGE.MAP,38,77,100"});
+  LoadMapList();
+  LoadMap(1);
+  EXPECT_TRUE(maps.mapLoaded);
+  EXPECT_EQ(maps.slots[0].pointCount, 3);
+  EXPECT_EQ(RTrim(ScreenRowText(25)), " MAP HUGE.MAP CUT: file over 16 MB");
+}
+
 TEST_F(MapListTest, AnyLineAndAnyBytesStayInsideTheSlot) {
   std::string junk = "38\n77\n100\n\n\n\n\nCompressed\n";
   for (int i = 0; i < 5000; ++i) junk += std::string(1 + i % 300, static_cast<char>(i * 37));
