@@ -12,6 +12,7 @@ struct KeyboardState {
   std::deque<std::string> buffer;  // keys typed and not yet read, oldest first
   std::string lastLine;            // the last line typed (for the fault dump)
   std::deque<MouseEvent> mouse;    // window mouse events not yet taken
+  int waiting = 0;                 // WaitKey is waiting for the operator
 };
 KeyboardState keyboard;
 
@@ -58,6 +59,10 @@ std::string ReadKey() {
 std::string WaitKey(double timeoutSeconds) {
   Backend& backend = CurrentBackend();
   double start = backend.Now();
+  struct Waiting {
+    Waiting() { ++keyboard.waiting; }
+    ~Waiting() { --keyboard.waiting; }
+  } waiting;
   for (;;) {
     std::string key = ReadKey();
     if (!key.empty()) return key;
@@ -113,6 +118,13 @@ void PushKey(std::string_view key) {
 bool KeyWaiting() { return !keyboard.buffer.empty(); }
 
 void PushMouse(const MouseEvent& event) {
+  // While a prompt waits, the buttons answer it as the serial mouse's do
+  // off the map (left Enter, right Home); motion there moves nothing.
+  if (keyboard.waiting > 0) {
+    if (event.button == 1) PushKey("\r");
+    else if (event.button == 2) PushKey(ExtKey(kKeyHome));
+    return;
+  }
   // Motion only matters where it ends: a run of motions is one event.
   if (event.button == 0 && !keyboard.mouse.empty() && keyboard.mouse.back().button == 0)
     keyboard.mouse.back() = event;

@@ -103,3 +103,42 @@ TEST_F(KeyboardTest, BeepAndToneGoToTheBackend) {
 }
 
 }  // namespace
+
+// The window's mouse: motions merge, buttons queue; while a prompt waits
+// the buttons answer it (left Enter, right Home) and motion is dropped.
+struct MouseBackend : TestBackend {
+  std::vector<MouseEvent> during;
+  void WaitForKey(double maxSeconds) override {
+    for (const MouseEvent& e : during) PushMouse(e);
+    during.clear();
+    TestBackend::WaitForKey(maxSeconds);
+  }
+};
+
+TEST(MouseEventsTest, QueuedInTheLoopAnsweringPrompts) {
+  ResetKeyboard();
+  PushMouse({10, 10, 0});
+  PushMouse({20, 30, 0});
+  PushMouse({20, 30, 1});
+  MouseEvent e;
+  ASSERT_TRUE(TakeMouse(e));
+  EXPECT_EQ(e.x, 20);
+  EXPECT_EQ(e.button, 0);
+  ASSERT_TRUE(TakeMouse(e));
+  EXPECT_EQ(e.button, 1);
+  EXPECT_FALSE(MouseWaiting());
+
+  MouseBackend backend;
+  SetBackend(&backend);
+  struct {
+    int button;
+    std::string key;
+  } cases[] = {{1, "\r"}, {2, ExtKey(kKeyHome)}, {0, ""}, {3, ""}};
+  for (auto& c : cases) {
+    backend.during = {{5, 5, 0}, {5, 5, c.button}};
+    EXPECT_EQ(WaitKey(1), c.key) << c.button;
+    EXPECT_FALSE(MouseWaiting()) << c.button;
+  }
+  SetBackend(nullptr);
+  ResetKeyboard();
+}
