@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
     options.home = home;
 
     RegisterAllVars();
+    SetScriptNamedValues({GetVar, SetVar, DumpTable});
     InstallRecoveryHandler();
 
     bool useHeadless = options.headless;

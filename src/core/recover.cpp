@@ -146,6 +146,8 @@ void ResetRecover() {
 }
 
 FaultAction RecoverError(int number) {
+  // A fault that names what failed (a port) shows that name in the message.
+  if (!FaultSubject().empty()) recover.fileName = FaultSubject();
   // A fault raised while the handler itself prints or closes files is only
   // noted: handling it would recurse.
   if (recover.depth > 0) {

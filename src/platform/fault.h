@@ -5,6 +5,8 @@
 // whether the failed operation is tried again or skipped; a fatal fault ends
 // the program by throwing ProgramExit, which main() catches.
 #pragma once
+#include <string>
+#include <string_view>
 
 enum class FaultAction { Retry, Skip };
 
@@ -26,8 +28,12 @@ using FaultHandler = FaultAction (*)(int number);
 
 // Installs the handler; without one every fault is skipped.
 void SetFaultHandler(FaultHandler handler);
-// Reports a fault and returns what the handler decided.
+// Reports a fault and returns what the handler decided. The subject names
+// what failed (a port, a file); the handler reads it with FaultSubject()
+// while it runs, and it is empty for a fault reported without one.
 FaultAction ReportFault(int number);
+FaultAction ReportFault(int number, std::string_view subject);
+const std::string& FaultSubject();
 
 // Thrown to end the program (quit sequence, fatal fault, end of a script).
 struct ProgramExit {

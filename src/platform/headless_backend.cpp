@@ -11,7 +11,6 @@
 #include <sstream>
 #include <thread>
 
-#include "core/vars.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
 #include "platform/keyboard.h"
@@ -21,6 +20,8 @@
 #include "platform/text.h"
 
 namespace {
+
+ScriptNamedValues scriptNames;
 
 // Consecutive passes with keys still buffered after which the next command
 // is taken anyway (far more than the longest line of keys).
@@ -42,6 +43,8 @@ bool OneWord(std::string_view s) {
 }
 
 }  // namespace
+
+void SetScriptNamedValues(const ScriptNamedValues& values) { scriptNames = values; }
 
 HeadlessBackend::HeadlessBackend(std::istream& script, std::ostream& out, double startLocalEpoch,
                                  bool realtime)
@@ -177,7 +180,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
   } else if (v == "dump" && OneWord(cmd.arg)) {
     std::string name = Word(cmd.arg);
     std::vector<std::string> lines;
-    if (!DumpTable(name, lines)) {
+    if (!scriptNames.dump || !scriptNames.dump(name, lines)) {
       Error(line);
     } else {
       out_ << "--- " << name << '\n';
@@ -186,7 +189,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     }
   } else if (v == "get" && OneWord(cmd.arg)) {
     std::string name = Word(cmd.arg), value;
-    if (!GetVar(name, value))
+    if (!scriptNames.get || !scriptNames.get(name, value))
       Error(line);
     else
       out_ << name << '=' << value << '\n';
@@ -200,7 +203,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     std::string name(rest.substr(0, blank));
     std::string value = blank == std::string_view::npos ? std::string()
                                                          : std::string(rest.substr(blank + 1));
-    if (!SetVar(name, value)) Error(line);
+    if (!scriptNames.set || !scriptNames.set(name, value)) Error(line);
   } else if (v == "png" && cmd.hasArg && !Blank(cmd.arg)) {
     if (!WritePng(Word(cmd.arg))) Error(line);
   } else if (v == "tones" && noArg) {

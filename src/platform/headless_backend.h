@@ -9,10 +9,21 @@
 #pragma once
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "platform/backend.h"
+
+// Where the script's get, set and dump find the named values: the program
+// hands in its registry at start (the platform knows no module's names).
+// Without them those commands are errors.
+struct ScriptNamedValues {
+  bool (*get)(std::string_view name, std::string& value) = nullptr;
+  bool (*set)(std::string_view name, std::string_view value) = nullptr;
+  bool (*dump)(std::string_view name, std::vector<std::string>& lines) = nullptr;
+};
+void SetScriptNamedValues(const ScriptNamedValues& values);
 
 class HeadlessBackend : public Backend {
  public:

@@ -9,28 +9,29 @@
 //   /dev/pts/7 ...     a pseudo-terminal (termios when libserialport refuses it)
 //   tcp:HOST:PORT      a TNC reached over the network
 //   sim:FILE*SPEED     the built-in TNC simulator replaying a capture file
-//                      (docs/tnc-simulator.md)
-// so "tcp:localhost:8001:9600,N,8,1,CS0,DS0,CD0" opens a TCP TNC.
+//                      (docs/tnc-simulator.md; registered by link/)
+// so "tcp:localhost:8001:9600,N,8,1,CS0,DS0,CD0" opens a TCP TNC. Each
+// kind is a transport of its own (platform/port_transport.h), chosen by the
+// start of the name.
 //
 // Received bytes are read without blocking into a receive buffer of the
-// size given at opening; bytes arriving while it is full are lost and
-// reported as fault 69. A port that fails to open is reported as fault 57
-// with fileName naming it and stays closed. A port that goes away later
-// (TCP reset, USB unplugged) is reported once and reopened every few
-// seconds until it is back; meanwhile it reads nothing and sends nowhere.
+// size given at opening, as far as it has room: what does not fit waits in
+// the operating system's buffer for the next read. Bytes fed into a full
+// in-memory port are lost and reported as fault 69. A port that fails to
+// open is reported as fault 57 naming it (FaultSubject) and stays closed.
+// A port that goes away later (TCP reset, USB unplugged) is reported once
+// and reopened every few seconds until it is back; meanwhile it reads
+// nothing and sends nowhere.
 #pragma once
 #include <string>
 #include <string_view>
-
-struct TncSim;
-struct TncSimOptions;
 
 // Device paths of the COM names, set from the command line.
 void SetComDevice(int com, std::string_view path);
 std::string ComDevice(int com);
 
-// Opens port n; a port that cannot be opened is reported as fault 57 with
-// fileName naming it, and stays closed. True when open.
+// Opens port n; a port that cannot be opened is reported as fault 57
+// naming it, and stays closed. True when open.
 bool OpenPort(int n, std::string_view portText, int bufferBytes);
 void ClosePort(int n);
 bool PortOpen(int n);
@@ -40,6 +41,10 @@ std::string PortName(int n);
 int PortRate(int n);
 // Bytes handed to the port since it was opened.
 long PortBytesSent(int n);
+// Lines (carriage returns) taken from the port, and bytes lost to a full
+// receive buffer, since the ports were reset.
+long PortLinesRead(int n);
+long PortBytesDropped(int n);
 int BytesWaiting(int n);
 std::string ReadBytes(int n, int count);
 void Send(int n, std::string_view text);
@@ -58,6 +63,11 @@ double PortNextEventIn(int n);
 // Where the port-lost and port-back notices go (the core shows them on the
 // screen); without a handler they are dropped.
 void SetPortNoticeHandler(void (*handler)(std::string_view text));
+// Called after a lost port came back (and its notice went out), before
+// anything else is sent to it: the device behind it may have restarted.
+void SetPortBackHandler(void (*handler)(int port));
+// Reopens port n now when it was lost and its time to retry has come.
+void ServicePort(int n);
 
 // In-memory ports (the headless backend without --realtime): bytes fed in
 // arrive as if received, bytes sent are kept until taken.
@@ -65,15 +75,10 @@ void UseMemoryPorts(bool on);
 bool UsingMemoryPorts();
 void FeedPort(int n, std::string_view bytes);
 std::string TakeSent(int n);
-// Called with every text sent to an in-memory port (the TNC stand-in of
-// --tnc-sim answers through FeedPort).
+// Called with every text sent to an in-memory (or simulated) port.
 void SetPortResponder(int n, void (*responder)(int port, std::string_view sent));
 // The DSR level an in-memory port reports (on by default).
 void SetPortDsr(int n, bool dsr);
-// Makes an in-memory (or simulated) port answer as the TNC simulator does.
-void AttachTncSim(int n, const TncSimOptions& options);
-// The simulator behind port n, or null.
-TncSim* PortTncSim(int n);
 // Seconds between two attempts to reopen a lost port (5; tests shorten it).
 void SetPortReopenSeconds(double seconds);
 // Closes every port and forgets every in-memory byte (tests).

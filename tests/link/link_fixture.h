@@ -15,7 +15,7 @@
 #include "core/settings.h"
 #include "link/ports.h"
 #include "link/tnc.h"
-#include "link/tnc_sim.h"
+#include "link/sim_port.h"
 #include "link/transmit_set.h"
 #include "platform/clock.h"
 #include "platform/fault.h"
@@ -34,11 +34,11 @@ struct LinkTest : ::testing::Test {
   TestBackend backend;
   std::filesystem::path home;
   static inline std::vector<int> faults;
-  static inline std::vector<std::string> faultNames;  // fileName at each fault
+  static inline std::vector<std::string> faultNames;  // what each fault named
 
   static FaultAction RecordFault(int number) {
     faults.push_back(number);
-    faultNames.push_back(recover.fileName);
+    faultNames.push_back(FaultSubject().empty() ? recover.fileName : FaultSubject());
     recover.lastError = number;
     return FaultAction::Skip;
   }

@@ -139,6 +139,7 @@ struct HeadlessTest : ::testing::Test {
     in.str(script);
     backend = std::make_unique<HeadlessBackend>(in, out, kStart);
     SetBackend(backend.get());
+    SetScriptNamedValues({GetVar, SetVar, DumpTable});
   }
   void SetUp() override {
     ResetKeyboard();

@@ -16,8 +16,7 @@
 #include <fstream>
 #include <thread>
 
-#include "core/recover.h"
-#include "link/tnc_sim.h"
+#include "link/sim_port.h"
 #include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/serial.h"
@@ -26,9 +25,11 @@
 namespace {
 
 std::vector<int> faults;
+std::vector<std::string> subjects;  // the port each fault named
 std::vector<std::string> notices;
 FaultAction Record(int n) {
   faults.push_back(n);
+  subjects.push_back(FaultSubject());
   return FaultAction::Skip;
 }
 void Notice(std::string_view text) { notices.emplace_back(text); }
@@ -37,7 +38,9 @@ struct SerialTest : ::testing::Test {
   void SetUp() override {
     ResetPorts();
     faults.clear();
+    subjects.clear();
     notices.clear();
+    RegisterSimTransport();
     SetFaultHandler(Record);
     SetPortNoticeHandler(Notice);
   }
@@ -115,13 +118,12 @@ TEST_F(SerialTest, NamesAndRates) {
 }
 
 TEST_F(SerialTest, APortThatCannotOpenIsReportedAndStaysClosed) {
-  recover.fileName.clear();
   SetComDevice(3, "/dev/no-such-traq-device");
   EXPECT_FALSE(OpenPort(1, "COM3:9600,N,8,1,CS0,DS0,CD0", 2048));
   EXPECT_FALSE(PortOpen(1));
   ASSERT_FALSE(faults.empty());
   EXPECT_EQ(faults[0], kFaultDeviceIo);
-  EXPECT_EQ(recover.fileName, "COM3=/dev/no-such-traq-device");
+  EXPECT_EQ(subjects[0], "COM3=/dev/no-such-traq-device");
   ASSERT_FALSE(notices.empty());
   EXPECT_NE(notices[0].find("COM3=/dev/no-such-traq-device"), std::string::npos);
   Send(1, "ignored");  // nothing happens on a closed port
@@ -190,7 +192,7 @@ TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
-  EXPECT_EQ(recover.fileName, where);
+  EXPECT_EQ(subjects.back(), where);
   int again = -1;
   for (int i = 0; i < 100 && again < 0; ++i) {
     BytesWaiting(1);
