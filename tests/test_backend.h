@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "core/reset.h"
+#include <gtest/gtest.h>
+
+#include "link/tnc_driver.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -52,7 +55,7 @@ inline void TestBackend::SetLocal(int year, int month, int day, int hour, int mi
 // The start every fixture shares: this backend installed at 2026-03-10
 // 12:00:00 local, no clock offset, empty keyboard, blank screen, in-memory
 // ports with nothing in them, and every module's state as the program
-// starts with it (ResetAllState).
+// starts with it (ResetAllState); the TNC port is watched.
 inline void StartTestPlatform(TestBackend& backend) {
   SetBackend(&backend);
   backend.SetLocal(2026, 3, 10, 12, 0, 0);
@@ -62,4 +65,10 @@ inline void StartTestPlatform(TestBackend& backend) {
   ResetPorts();
   UseMemoryPorts(true);
   ResetAllState();
+  // Only the TNC driver writes to the TNC port: every test that sends
+  // anything to it, by whatever path, fails on a byte that comes another way.
+  SetPortWriteWatch([](int port, std::string_view bytes) {
+    if (port == 1 && !TncDriverWriting())
+      ADD_FAILURE() << "written to the TNC port outside the TNC driver: " << std::string(bytes);
+  });
 }

@@ -26,6 +26,7 @@
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "link/transmit_set.h"
 #include "maps/draw.h"
 #include "maps/grid.h"
@@ -123,7 +124,7 @@ void MeteorBurst() {
     text = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
   }
   double repeats = 8 + modes.mscatterDuty / 8.0;
-  for (int count = 1; count <= repeats; ++count) Send(kTncPort, text + "\r");
+  for (int count = 1; count <= repeats; ++count) SendInfo(text);
   Trace("burst");
 }
 
@@ -554,7 +555,7 @@ void PeriodicTasks() {
   if (!loop.pendingTncCommand.empty() &&
       std::fabs(Seconds() - loop.pendingTncCommandTime) > 30) {
     Trace("tnccmd");
-    Send(kTncPort, loop.pendingTncCommand + "\r");
+    Tnc().sendCommand(loop.pendingTncCommand);
     loop.pendingTncCommand.clear();
   }
 

@@ -41,7 +41,6 @@ MenuState menus;
 
 namespace {
 
-constexpr int kTncPort = 1;
 
 int16_t WholeSeconds(double v) {
   if (!std::isfinite(v)) return 0;
@@ -280,7 +279,7 @@ void OperationsMenu() {
       AnnounceSend();
       xmt.wantedVia = cfg.unprotoVia;
       PathSwitch();
-      Send(kTncPort, "Ping! (test pkt" + cfg.unprotoVia + ")\r");
+      SendInfo("Ping! (test pkt" + cfg.unprotoVia + ")");
     }
   } else if (answer == "Q") {
     QueryCommand();

@@ -11,11 +11,11 @@
 #include "core/status.h"
 #include "link/ports.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "link/transmit_set.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/serial.h"
 #include "platform/text.h"
 #include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
@@ -98,16 +98,8 @@ void PathSwitch() {
     Wait(0.25);
   }
   ShowNotice(" ", 12);
-  Send(kPortTnc, "\x03");
-  TncPause(0.1);
-  Send(kPortTnc, tnc.unprotoCmd + xmt.wantedVia + "\r");
-  TncPause(0.1);
-  TncPause(0.005 * static_cast<double>(xmt.wantedVia.size()));
-  Send(kPortTnc, "conv\r");
-  TncPause(0.1);
+  Tnc().setPath(xmt.wantedVia);
   xmt.lastVia = xmt.wantedVia;
-  TncPause(0.1);
-  DrainTnc();
   StatusBar();
 }
 
@@ -125,9 +117,7 @@ bool SelectNamedPath(std::string_view name) {
 
 void QueryPath() {
   DrainTnc();
-  Send(kPortTnc, "UN \r");
-  std::string line = ReadTncLine();
-  if (line.size() < 8) line = ReadTncLine();
+  std::string line = Tnc().heldPath();
   std::string upper = Upper(line);
   int via = InStr(upper, "VIA", 7);
   // Only the TNC's own answer may set the path; anything else (silence, a
@@ -145,7 +135,7 @@ void QueryPath() {
 }
 
 void PathEntry() {
-  Send(kPortTnc, "\x03");
+  Tnc().enterCommands();
   SettingsLine();
   QueryPath();
   ShowPrompt(" Current digipeater path is" + cfg.unprotoVia, 14);
@@ -155,15 +145,15 @@ void PathEntry() {
   Print(Spaces(kTextCols));
   if (!answer.empty()) {
     if (Upper(answer) == "NONE" || modes.mscatterMode)
-      Send(kPortTnc, tnc.unprotoCmd + "\r");
+      Tnc().sendCommand(tnc.unprotoCmd);
     else
-      Send(kPortTnc, tnc.unprotoCmd + " VIA " + answer + "\r");
+      Tnc().sendCommand(tnc.unprotoCmd + " VIA " + answer);
     TncPause(0.2);
     TncPause(0.003 * static_cast<double>(answer.size()));
     QueryPath();
   }
   TncPause(0.02);
-  Send(kPortTnc, "conv\r");
+  Tnc().leaveCommands();
   SettingsLine();
   DrainTnc();
 }

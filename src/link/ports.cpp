@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "link/sim_port.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
@@ -64,6 +65,7 @@ void OpenPorts() {
   // 1. The view at opening is the one the End key goes back to.
   RememberHomeView();
   SetPortNoticeHandler(PortNotice);
+  SetPortBackHandler(TncLinkBack);
   RegisterSimTransport();
   // 2. The TNC. Ports 3 and 4 are reached by their own device names here,
   // so no driver address is moved.

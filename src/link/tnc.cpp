@@ -10,12 +10,12 @@
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/ports.h"
+#include "link/tnc_driver.h"
 #include "link/transmit_set.h"
 #include "platform/fault.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
-#include "platform/serial.h"
 #include "platform/text.h"
 #include "stations/tables.h"
 #include "transmit/channel_modes.h"
@@ -24,20 +24,6 @@
 TncState tnc;
 
 namespace {
-
-// The command files are read through this file number (the quit sequence
-// uses the same one for RESTORE.TNC; the two never overlap).
-constexpr int kCommandFile = 3;
-
-void Line(const std::string& text) {
-  Send(kPortTnc, text + "\r");
-  TncPause(0.02);
-}
-
-std::string OwnCall() {
-  if (tables.positTable.empty()) return RTrim(tables.ownCall);
-  return RTrim(tables.positTable[0].Mid(1, 9));
-}
 
 // Maidenhead locator of the own station: the grid-square field when the
 // own record carries one, otherwise computed from its position text.
@@ -82,46 +68,9 @@ std::string UnprotoDestination() {
 void InitTnc() {
   ShowNotice(" * Initializing TNC *", 14);
   tnc.unprotoCmd = UnprotoDestination();
-  Send(kPortTnc, "\x03\x03\x03");
-  TncPause(1.2);
-
-  // The operator's command file; a missing one is reported and skipped.
-  recover.fileName = cfg.aeaTnc ? "initAEA.tnc" : "initTAPR.tnc";
-  if (OpenFile(kCommandFile, "SYSTEM\\" + recover.fileName, FileMode::Read)) {
-    for (int guard = 0; guard < 10000 && !AtEnd(kCommandFile); ++guard) {
-      std::string text = ReadLine(kCommandFile);
-      if (recover.lastError == kFaultPastEnd) break;
-      if (!text.empty() && text[0] == '*') continue;
-      Line(text);
-    }
-    Close(kCommandFile);
-  }
-
-  Line(tnc.unprotoCmd + xmt.lastVia);
-  Line("MYCALL " + OwnCall());
-  if (cfg.hfBand) {
-    if (cfg.kamTnc) Line("~a");
-    if (cfg.aeaTnc) {
-      Line("HBAUD 300");
-      Line("VHF off");
-    }
-    Line("MAX 1");
-    Line("AX25 off");
-    Line("TXD 50");
-    if (cfg.alias != "ECHO/WIDE") cfg.alias = cfg.kamTnc ? "ECHO/RELAY" : "ECHO";
-  } else {
-    if (cfg.kamTnc) Line("|a");
-    if (cfg.aeaTnc) {
-      Line("HBAUD 1200");
-      Line("VHF on");
-    }
-  }
-  if (modes.mscatterMode) {
-    Send(kPortTnc, "FULL ON\r\r\n");
-    TncPause(0.02);
-  }
-  Line("MYA " + cfg.alias);
-  Line("conv");
+  // On HF the alias is an echo unless the operator chose ECHO/WIDE.
+  if (cfg.hfBand && cfg.alias != "ECHO/WIDE") cfg.alias = cfg.kamTnc ? "ECHO/RELAY" : "ECHO";
+  Tnc().setUp();
   ShowNotice(" ", 14);
 
   // A station that is itself a RELAY or ECHO digipeater does not ask for WIDE.
@@ -137,56 +86,21 @@ void RestoreTnc() {
   // A station without a TNC has no beacon to set and nothing to restore:
   // asking the operator about one would only hold up the quit.
   if (!cfg.tncOn) return;
-  Send(kPortTnc, "\x03");
-  if (!cfg.beepsOff) Beep();
-  int row = display.bottomRow - 12 > 0 ? display.bottomRow - 12 : 1;
-  Locate(row, 1);
-  PrintLine("TRAQ has enabled your TNC BEACON (with your position) every 20 mins (B E 120)");
-  std::string answer =
-      InputLine("To SILENCE your BEACON, enter 0.  Or enter a new value (if not 120)          ");
-  answer = Trim(answer);
-  if (answer.empty()) answer = "120";
-  if (cfg.kamTnc && answer == "120") answer = "20";  // the KAM counts minutes
-  Line("B E " + answer);
-  if (InStr(cfg.unprotoVia, "GATE") > 0) Line("UN TRAQ VIA RELAY");
-  Locate(row + 3, 1);
-  PrintLine(" TRAQ  has modified these TNC parameters:  ECHO, MCOM, BK, MSTAMP, FLOW, AUTOLF ");
-  PrintLine(" HEADERLINE, LFADD, SCRN plus any other ones you add to the SYSTEM\\InitTAPR.TNC ");
-  PrintLine(" file.   It will restore the ones that YOU set in the  SYSTEM\\RESTORE.TNC file. ");
-  PrintLine(" For AEA TNC's,  use InitAEA.TNC  and be sure to read the  README\\AEA.txt file. ");
-  if (FileOpen(kRestoreTncFile)) {
-    bool first = true;
-    for (int guard = 0; guard < 10000 && !AtEnd(kRestoreTncFile); ++guard) {
-      std::string text = ReadLine(kRestoreTncFile);
-      if (recover.lastError == kFaultPastEnd) break;
-      if (first) {
-        first = false;  // the title line
-        continue;
-      }
-      // Comment lines follow the rule of every command file.
-      if (!text.empty() && text[0] == '*') continue;
-      Line(text);
-    }
-  }
-  Send(kPortTnc, std::string(cfg.aeaTnc ? "ALFD ON" : "AUTOLF ON") + "\r\r\n");
-  TncPause(0.02);
+  Tnc().restore();
 }
 
-bool CommandModeExchange() {
-  std::string line = ReadTncLine();
-  if (line.empty()) {
-    Send(kPortTnc, "\r");
-    TncPause(0.02);
-    line = ReadTncLine();
-  }
-  bool prompt = Right(line, 4) == "cmd:";
-  if (!prompt) ShowNotice(" TNC not responding ", 12);
-  return prompt;
-}
+bool CommandModeExchange() { return Tnc().awaitPrompt(); }
 
 void CommandAndDiscard(const std::string& command) {
-  Send(kPortTnc, command + "\r");
-  ReadTncLine();
+  Tnc().sendCommand(command);
+  Tnc().dropReply();
+}
+
+bool OwnPositionSet() {
+  if (tables.positTable.empty()) return false;
+  const Record& own = tables.positTable[0];
+  std::string lat = Trim(own.Mid(26, 7)), lon = Trim(own.Mid(35, 8));
+  return !((lat.empty() || lat == "0000.00") && (lon.empty() || lon == "00000.00"));
 }
 
 constexpr VarEntry kTncVars[] = {{"unprotoCmd", &tnc.unprotoCmd}};

@@ -1,4 +1,5 @@
-// TNC initialisation and restore, and the command-mode exchange.
+// TNC initialisation and restore, and the command-mode exchange, for
+// whichever kind of TNC is attached (link/tnc_driver.h).
 #pragma once
 #include <string>
 
@@ -23,4 +24,8 @@ bool CommandModeExchange();
 // Sends a command line in command mode and reads (and drops) one line, so
 // that echoed text does not reach the monitor decoder.
 void CommandAndDiscard(const std::string& command);
+// True when the own position was ever set: the own record reads neither
+// 0000.00N/00000.00W (the first run's) nor blanks. A station on the equator
+// or on the zero meridian has a position.
+bool OwnPositionSet();
 void RegisterTncVars();

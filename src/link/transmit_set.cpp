@@ -12,6 +12,7 @@
 #include "link/paths.h"
 #include "link/ports.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "platform/clock.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -40,27 +41,22 @@ std::string OwnCall() {
 
 void ResetTransmitState() { xmt = TransmitState{}; }
 
-void SendInfo(std::string_view text) {
+void SendInfo(std::string_view text, InfoForm form) {
   // An information text is printable. A control byte inside it would act on
   // the TNC in converse mode (Ctrl-C enters command mode, a carriage return
   // ends the packet early), so text that came in from the channel, such as
   // a relayed object, could otherwise send commands to the TNC.
   std::string line;
-  line.reserve(text.size() + 1);
+  line.reserve(text.size());
   for (char c : text) {
     unsigned char u = static_cast<unsigned char>(c);
     if (u >= 32 && u != 127) line += c;
   }
-  line += '\r';
-  Send(kPortTnc, line);
-  TncPause(0.02);
-  if (cfg.twoPort) {
-    // The same text once more on the TNC's other radio port.
-    Send(kPortTnc, cfg.hfBand ? "|a" : "~a");
-    Send(kPortTnc, line);
-    TncPause(0.02);
-    Send(kPortTnc, cfg.hfBand ? "~a" : "|a");
-  }
+  // It goes over the path the TNC was last brought to.
+  if (form == InfoForm::Packet || !Tnc().sendAmtor)
+    Tnc().sendInfo(xmt.lastVia, line);
+  else
+    Tnc().sendAmtor(line, form == InfoForm::AmtorLine);
   report.lastXmtTime = Seconds();
 }
 
@@ -95,23 +91,23 @@ void BeaconStep() {
     if (modes.spaceMode) {
       SendInfo(own.Mid(26));  // trailing blanks and all
     } else {
-      Send(kPortTnc, "\x03");
+      Tnc().enterCommands();
       TncPause(0.02);
       AnnounceSend();
       CommandModeExchange();
       CommandAndDiscard("MYCALL " + OwnCall());
-      Send(kPortTnc, "D\r");
+      Tnc().sendCommand("D");
       TncPause(0.02);
-      ReadTncLine();
+      Tnc().dropReply();
       if (!report.beaconTextCmd.empty()) {
         std::string command;
         command.swap(report.beaconTextCmd);
         CommandAndDiscard(command);
       }
-      Send(kPortTnc, tnc.unprotoCmd + cfg.unprotoVia + "\r");
+      Tnc().sendCommand(tnc.unprotoCmd + cfg.unprotoVia);
       TncPause(0.05);
       xmt.lastVia = cfg.unprotoVia;
-      Send(kPortTnc, "conv\r");
+      Tnc().leaveCommands();
       TncPause(0.1);
       SendInfo(RTrim(tables.latestTable[0].Mid(18)));
     }

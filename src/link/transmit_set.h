@@ -30,8 +30,12 @@ void EnterBeaconText();
 void ShowBeaconText();
 // Run by the timer area while the TNC port is in use.
 void SendPendingQuery();
-// The one way an information text reaches the TNC.
-void SendInfo(std::string_view text);
+// The one way an information text reaches the TNC: control bytes are
+// dropped and the attached kind of TNC (link/tnc_driver.h) sends it over
+// the path it was last brought to, as a packet or as an AMTOR broadcast
+// (AmtorLine: the text ends with a carriage return before the broadcast).
+enum class InfoForm { Packet, Amtor, AmtorLine };
+void SendInfo(std::string_view text, InfoForm form = InfoForm::Packet);
 void RegisterTransmitSetVars();
 // The own beacon text in AMTOR form (the beacon step in AMTOR mode); it
 // lives with the own report (transmit/own_report.cpp).

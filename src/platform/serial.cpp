@@ -43,6 +43,7 @@ std::string comDevices[kMaxPort + 1] = {"", "/dev/ttyS0", "/dev/ttyS1", "/dev/tt
 bool memoryPorts = false;
 void (*noticeHandler)(std::string_view) = nullptr;
 void (*backHandler)(int) = nullptr;
+void (*writeWatch)(int, std::string_view) = nullptr;
 
 // The transports in the order they are tried: those with a prefix before
 // those that take any target.
@@ -315,6 +316,7 @@ void ServicePort(int n) {
 void Send(int n, std::string_view text) {
   if (!PortOpen(n) || text.empty()) return;
   Port& p = ports[n];
+  if (writeWatch) writeWatch(n, text);
   p.bytesSent += static_cast<long>(text.size());
   if (p.link && p.link->KeepsSent()) {
     KeepSent(p, text);
@@ -362,6 +364,7 @@ double PortNextEventIn(int n) {
 
 void SetPortNoticeHandler(void (*handler)(std::string_view text)) { noticeHandler = handler; }
 void SetPortBackHandler(void (*handler)(int port)) { backHandler = handler; }
+void SetPortWriteWatch(void (*watch)(int port, std::string_view bytes)) { writeWatch = watch; }
 
 void UseMemoryPorts(bool on) { memoryPorts = on; }
 bool UsingMemoryPorts() { return memoryPorts; }
@@ -395,6 +398,7 @@ void SetPortDsr(int n, bool dsr) {
 
 void ResetPorts() {
   reopenSeconds = 5;
+  writeWatch = nullptr;
   for (int n = 1; n <= kMaxPort; ++n) {
     ClosePort(n);
     Port& p = ports[n];

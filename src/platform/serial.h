@@ -75,6 +75,9 @@ void UseMemoryPorts(bool on);
 bool UsingMemoryPorts();
 void FeedPort(int n, std::string_view bytes);
 std::string TakeSent(int n);
+// Called with every text handed to any port, whatever its transport (tests
+// watch who writes to the TNC port); ResetPorts removes it.
+void SetPortWriteWatch(void (*watch)(int port, std::string_view bytes));
 // Called with every text sent to an in-memory (or simulated) port.
 void SetPortResponder(int n, void (*responder)(int port, std::string_view sent));
 // The DSR level an in-memory port reports (on by default).

@@ -21,19 +21,6 @@ ReportState report;
 
 namespace {
 
-// Record text that goes to the TNC byte for byte: a control byte in it
-// (Ctrl-C, a carriage return) would act on the TNC instead of being sent,
-// and record 0 can be written from the channel in master mode.
-std::string Printable(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    unsigned char u = static_cast<unsigned char>(c);
-    if (u >= 32 && u != 127) out += c;
-  }
-  return out;
-}
-
 bool HaveOwnRecord() { return !tables.positTable.empty(); }
 
 // Speed of the own station from its comment: course/speed in 45-51, but a
@@ -85,7 +72,7 @@ std::string AmtorPositText() {
   std::string text = "TRAQ DE " + own.Mid(1, 6) + own.Mid(8, 1) + "/" + own.Mid(19, 6) + "/" +
                      own.Mid(26, 7) + (own.At(33) == 'N' ? "'" : ",") + own.Mid(35, 8) +
                      (own.At(43) == 'W' ? "(" : ")") + RTrim(own.Mid(44));
-  return "\r" + Printable(text) + "\x03" "T\x03" "E";
+  return text;
 }
 
 void AmtorBeacon() {
@@ -93,8 +80,7 @@ void AmtorBeacon() {
   const Record& own = tables.latestTable[0];
   std::string text = "TRAQ DE " + own.Mid(1, 6) + own.Mid(8, 1) + "/" + own.Mid(19, 6) + " " +
                      RTrim(own.Mid(26));
-  Send(kPortTnc, "\r" + Printable(text) + "\r\x03" "T\x03" "E");
-  report.lastXmtTime = Seconds();
+  SendInfo(text, InfoForm::AmtorLine);
 }
 
 void OwnPosit() {
@@ -115,8 +101,7 @@ void OwnPosit() {
   const Record& own = tables.positTable[0];
   if (own.Mid(26, 7) != "0000.00") {
     if (cfg.amtorMode) {
-      Send(kPortTnc, AmtorPositText());
-      report.lastXmtTime = Seconds();
+      SendInfo(AmtorPositText(), InfoForm::Amtor);
     } else {
       SendInfo(text);
     }

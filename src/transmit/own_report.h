@@ -24,7 +24,9 @@ void ResetReportState();
 void OwnPosit();
 // The own beacon text in AMTOR form (the beacon step in AMTOR mode).
 void AmtorBeacon();
-// The own report in AMTOR form, for the given report record.
+// The own report's text in AMTOR form ("TRAQ DE ..."); SendInfo drops any
+// control byte of it (record 0 can be written from the channel in master
+// mode) and adds the broadcast's framing.
 std::string AmtorPositText();
 // The report text of the own record: columns 18-80 (in grid-square mode the
 // grid field and the comment), trailing blanks removed.

@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "link/ports.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "link/sim_port.h"
 #include "link/transmit_set.h"
 #include "platform/clock.h"

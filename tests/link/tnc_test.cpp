@@ -215,6 +215,39 @@ TEST_F(TncTest, RestoreSendsTheBeaconTheRestoreFileAndAutoLf) {
   EXPECT_TRUE(backend.tones.empty());
 }
 
+TEST_F(TncTest, QuitLeavesTheTncBeaconOffWhileTheOwnPositionIsUnset) {
+  struct Case {
+    const char* position;  // own record from column 26
+    bool beacon;
+  } cases[] = {
+      {"0000.00N/00000.00W", false},  // as the first run leaves it
+      {"                  ", false},
+      {"3854.20N/07702.10W", true},
+      {"0000.00N/07702.10W", true},   // on the equator
+      {"3854.20N/00000.00W", true},   // on the zero meridian
+  };
+  std::string restore;
+  for (const std::string& line : CommandLines("RESTORE.TNC", true)) restore += line;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.position);
+    tables.positTable[0].Put(26, c.position);
+    ResetScreen();
+    backend.keysAhead.clear();
+    backend.keysAhead.push_back("\r");
+    OpenTnc();
+    ASSERT_TRUE(OpenFile(kRestoreTncFile, "SYSTEM\\RESTORE.TNC", FileMode::Read));
+    RestoreTnc();
+    Close(kRestoreTncFile);
+    EXPECT_EQ(TakeSent(1), "\x03" + std::string(c.beacon ? "B E 120\r" : "") + restore +
+                               "AUTOLF ON\r\r\n");
+    EXPECT_EQ(ScreenHas("TRAQ has enabled your TNC BEACON (with your position)"), c.beacon);
+    EXPECT_EQ(ScreenHas("TRAQ has NOT enabled your TNC BEACON: your own position is not set yet"),
+              !c.beacon);
+    // Without a beacon to set the operator is not asked for its interval.
+    EXPECT_EQ(backend.keysAhead.empty(), c.beacon);
+  }
+}
+
 TEST_F(TncTest, CommandModeExchangeWithSilentAndAnsweringTnc) {
   OpenTnc();
   double start = Seconds();
@@ -224,7 +257,7 @@ TEST_F(TncTest, CommandModeExchangeWithSilentAndAnsweringTnc) {
   EXPECT_EQ(RowFrom(1, 60), " TNC not responding");
 
   AttachTncSim(1, TncSimOptions{});
-  Send(1, "\x03");
+  Tnc().enterCommands();
   EXPECT_TRUE(CommandModeExchange());
 }
 

@@ -238,7 +238,7 @@ TEST_F(TransmitTest, SendInfoRepeatsOnTheOtherPortAndDropsControlBytes) {
   cfg.twoPort = false;
   TncSim* sim = PortTncSim(1);
   ASSERT_NE(sim, nullptr);
-  Send(1, "\x03MYCALL W3XYZ-9\rUN TRAQ\rconv\r");
+  TncPortWrite("\x03MYCALL W3XYZ-9\rUN TRAQ\rconv\r");
   SendInfo(std::string(";OBJ\x03MYCALL EVIL\r\x7f\n*\x00ok", 23));
   EXPECT_EQ(TakeSent(1).substr(29), ";OBJMYCALL EVIL*ok\r");
   EXPECT_FALSE(sim->commandMode);
@@ -297,10 +297,10 @@ TEST_F(TransmitTest, PathWarnings) {
 
 TEST_F(TransmitTest, QueryPathReadsTheTncsPathAndIgnoresOtherLines) {
   cfg.unprotoVia = "";
-  Send(1, "\x03UN TRAQ VIA RELAY,WIDE\r");
+  TncPortWrite("\x03UN TRAQ VIA RELAY,WIDE\r");
   QueryPath();
   EXPECT_EQ(cfg.unprotoVia, " VIA RELAY,WIDE");
-  Send(1, "UN TRAQ\r");
+  TncPortWrite("UN TRAQ\r");
   QueryPath();
   EXPECT_EQ(cfg.unprotoVia, "");
 
