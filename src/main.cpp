@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
     options.home = home;
 
     RegisterAllVars();
-    SetScriptNamedValues({GetVar, SetVar, DumpTable});
+    SetScriptNamedValues({GetVar, SetVar, DumpTable, RunScriptCommand});
     InstallRecoveryHandler();
 
     bool useHeadless = options.headless;

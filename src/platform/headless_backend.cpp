@@ -241,7 +241,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     // A command one of TRAQ's subsystems adds (export ...).
     std::string output;
     bool known = false;
-    bool ok = RunScriptCommand(v, cmd.arg, output, known);
+    bool ok = scriptNames.command && scriptNames.command(v, cmd.arg, output, known);
     out_ << output;
     if (!ok) Error(line);
   }

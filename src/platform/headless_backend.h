@@ -15,13 +15,16 @@
 
 #include "platform/backend.h"
 
-// Where the script's get, set and dump find the named values: the program
-// hands in its registry at start (the platform knows no module's names).
-// Without them those commands are errors.
+// Where the script's get, set and dump find the named values, and the
+// commands subsystems add: the program hands in its registry at start (the
+// platform knows no module's names). Without them those commands are errors.
 struct ScriptNamedValues {
   bool (*get)(std::string_view name, std::string& value) = nullptr;
   bool (*set)(std::string_view name, std::string_view value) = nullptr;
   bool (*dump)(std::string_view name, std::vector<std::string>& lines) = nullptr;
+  // A command a subsystem adds ("export ..."); known tells whether one did.
+  bool (*command)(std::string_view verb, std::string_view arg, std::string& output,
+                  bool& known) = nullptr;
 };
 void SetScriptNamedValues(const ScriptNamedValues& values);
 

@@ -139,7 +139,7 @@ struct HeadlessTest : ::testing::Test {
     in.str(script);
     backend = std::make_unique<HeadlessBackend>(in, out, kStart);
     SetBackend(backend.get());
-    SetScriptNamedValues({GetVar, SetVar, DumpTable});
+    SetScriptNamedValues({GetVar, SetVar, DumpTable, RunScriptCommand});
   }
   void SetUp() override {
     ResetKeyboard();
