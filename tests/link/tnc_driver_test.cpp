@@ -20,6 +20,7 @@
 #include "decode/packet.h"
 #include "link/link_fixture.h"
 #include "link/paths.h"
+#include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 
 namespace {
