@@ -178,6 +178,9 @@ int main(int argc, char** argv) {
     }
     SetStationDir(home);
     options.home = home;
+    // A save cut short (TRAQ killed while writing) leaves its temporary
+    // beside the file; the file itself is whole, so the leftover goes.
+    RemoveStaleTemporaries(home);
 
     RegisterAllVars();
     SetScriptNamedValues({GetVar, SetVar, DumpTable, RunScriptCommand});

@@ -185,6 +185,22 @@ void SyncDir(const std::string& dir) {
   }
 }
 
+// Why the last file operation failed, for the message that names the file.
+std::string gFailure;
+int Failed(int fault, std::string why) {
+  gFailure = std::move(why);
+  return fault;
+}
+int FailedErrno(int fault) { return Failed(fault, std::strerror(errno)); }
+
+// The hidden temporary beside a file that an atomic save writes first. The
+// marker lets a later start tell TRAQ's own leftovers (of a save cut short
+// by a kill or a power cut) from other hidden files.
+constexpr const char* kTempMarker = ".traq-";
+std::string TempBeside(const std::string& dir, const std::string& base) {
+  return dir + "/." + base + kTempMarker + "XXXXXX";
+}
+
 mode_t NewFileMode() {
   mode_t mask = ::umask(0);
   ::umask(mask);
@@ -199,33 +215,45 @@ int FlushSlot(const FileSlot& slot) {
   std::string dir = ParentOf(slot.path);
   if (slot.mode == FileMode::Write) {
     std::string base = slot.path.substr(dir.size() + 1);
-    std::string tmp = dir + "/." + base + ".XXXXXX";
+    std::string tmp = TempBeside(dir, base);
     int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return kFaultDeviceIo;
+    if (fd < 0) return FailedErrno(kFaultDeviceIo);
     struct stat st;
     mode_t mode = ::stat(slot.path.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
     bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, slot.out) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), slot.path.c_str()) != 0) {
+    int why = errno;
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      why = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), slot.path.c_str()) != 0) {
+      ok = false;
+      why = errno;
+    }
+    if (!ok) {
       ::unlink(tmp.c_str());
-      return kFaultDeviceIo;
+      return Failed(kFaultDeviceIo, std::strerror(why));
     }
     SyncDir(dir);
     return 0;
   }
   bool existed = Exists(slot.path);
   int fd = ::open(slot.path.c_str(), O_WRONLY | O_APPEND | O_CREAT, 0666);
-  if (fd < 0) return kFaultDeviceIo;
+  if (fd < 0) return FailedErrno(kFaultDeviceIo);
   struct stat st;
   off_t size = ::fstat(fd, &st) == 0 ? st.st_size : 0;
   bool ok = WriteAll(fd, slot.out) && ::fsync(fd) == 0;
+  int why = errno;
   if (!ok) {
     if (::ftruncate(fd, size) != 0) { /* nothing more to do */ }
   }
-  ok = (::close(fd) == 0) && ok;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    why = errno;
+  }
   if (!ok) {
     if (!existed) ::unlink(slot.path.c_str());
-    return kFaultDeviceIo;
+    return Failed(kFaultDeviceIo, std::strerror(why));
   }
   if (!existed) SyncDir(dir);
   return 0;
@@ -338,10 +366,10 @@ bool OpenFile(int number, std::string_view name, FileMode mode) {
     if (number < 1 || number > kMaxFiles || gFiles.slots[number].open) return kFaultBadFileNumber;
     if (BadName(name) || SplitName(name).empty()) return kFaultBadFileName;
     std::string path = ResolvePath(name);
-    if (!IsDir(ParentOf(path))) return kFaultPathNotFound;
+    if (!IsDir(ParentOf(path))) return Failed(kFaultPathNotFound, "no such directory");
     struct stat st;
     bool exists = ::stat(path.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) return kFaultBadFileName;
+    if (exists && !S_ISREG(st.st_mode)) return Failed(kFaultBadFileName, "not a plain file");
     FileSlot slot;
     slot.mode = mode;
     slot.path = path;
@@ -351,7 +379,7 @@ bool OpenFile(int number, std::string_view name, FileMode mode) {
       if (!slot.in) return kFaultDeviceIo;
     } else if (::access(ParentOf(path).c_str(), W_OK) != 0 ||
                (exists && ::access(path.c_str(), W_OK) != 0)) {
-      return kFaultDeviceIo;
+      return FailedErrno(kFaultDeviceIo);
     }
     slot.open = true;
     gFiles.slots[number] = std::move(slot);
@@ -651,7 +679,7 @@ enum class CopyResult { Copied, Existed, Failed };
 // if dest still does not exist, so an existing file is never overwritten
 // and a failed copy leaves nothing behind.
 static CopyResult CopyNew(const fs::path& src, const fs::path& dest, std::string& error) {
-  std::string tmp = (dest.parent_path() / ("." + dest.filename().string() + ".XXXXXX")).string();
+  std::string tmp = TempBeside(dest.parent_path().string(), dest.filename().string());
   int out = ::mkstemp(tmp.data());
   if (out < 0) {
     error = "cannot create a file in " + dest.parent_path().string() + ": " + std::strerror(errno);
@@ -767,4 +795,30 @@ std::string DefaultStationDir() {
   }
   if (!home || !*home) return "traq";
   return std::string(home) + "/.local/share/traq";
+}
+
+std::string LastFileFailure() { return gFailure; }
+
+int RemoveStaleTemporaries(const std::string& dir) {
+  // The station directory and the directories in it: where TRAQ saves.
+  int removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> dirs = {fs::path(dir)};
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_directory(ec)) dirs.push_back(it->path());
+  for (const fs::path& d : dirs) {
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(d, ec), end; !ec && it != end; it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      size_t at = name.rfind(kTempMarker);
+      // ".NAME.traq-XXXXXX": a hidden name, the marker, six characters.
+      if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2 ||
+          at + std::strlen(kTempMarker) + 6 != name.size() || !it->is_regular_file(ec))
+        continue;
+      stale.push_back(it->path());
+    }
+    for (const fs::path& p : stale)
+      if (fs::remove(p, ec)) ++removed;
+  }
+  return removed;
 }

@@ -32,6 +32,13 @@ bool DirExists(std::string_view name);
 // content, an appended one loses only the new text. A retried fault is
 // tried again at most a few times.
 bool OpenFile(int number, std::string_view name, FileMode mode);
+// Why the last failed open or write failed ("No space left on device",
+// "no such directory" ...), for a message that names the file.
+std::string LastFileFailure();
+// Removes the temporaries that TRAQ's own atomic saves left behind when they
+// were cut short (a kill, a power cut), in the station directory and the
+// directories in it; returns how many.
+int RemoveStaleTemporaries(const std::string& dir);
 bool FileOpen(int number);
 // Whole line; past the end reports fault 62 and gives an empty text.
 std::string ReadLine(int number);

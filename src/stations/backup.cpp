@@ -193,21 +193,32 @@ bool WriteBackupFile(const std::string& path) {
   return WriteLines(kBackupFile, path, BackupLines());
 }
 
-void SaveBackup(const std::string& name) {
+bool SaveBackup(const std::string& name) {
   std::string path = BackupFilePath(name);
-  if (Upper(path) == "BAKS\\NONE.BK") return;
+  if (Upper(path) == "BAKS\\NONE.BK") return true;
   recover.fileName = name;
   ShowPrompt(" SAVING " + path, 14);
-  if (!WriteBackupFile(path) && recover.lastError == kFaultPathNotFound) return;
-  std::string upper = Upper(path);
-  if (!EndsWith(upper, "BACKUP.BK") && !EndsWith(upper, "DAT")) {
-    SaveTrackHistory(true);
-    SaveBeaconLog(true);
+  bool saved = WriteBackupFile(path);
+  std::string why = saved ? std::string() : LastFileFailure();
+  if (saved || recover.lastError != kFaultPathNotFound) {
+    std::string upper = Upper(path);
+    if (!EndsWith(upper, "BACKUP.BK") && !EndsWith(upper, "DAT")) {
+      SaveTrackHistory(true);
+      SaveBeaconLog(true);
+    }
+    if (cfg.nmeaLogOn) {
+      Close(kNmeaLogFile);
+      cfg.nmeaLogOn = false;
+    }
   }
-  if (cfg.nmeaLogOn) {
-    Close(kNmeaLogFile);
-    cfg.nmeaLogOn = false;
+  if (!saved) {
+    // The recovery handler's short word ("I/O-glitch-") does not say what
+    // was lost: name the file and the reason where the operator looks,
+    // after the other files' prompts.
+    ShowPrompt(" SAVE FAILED: " + path + (why.empty() ? "" : ": " + why) + " ", 12);
+    BeepUnlessOff();
   }
+  return saved;
 }
 
 void WriteStationData(const std::string& name) {

@@ -73,8 +73,10 @@ bool WriteBackupFile(const std::string& path);
 // Load (start-up /B): the tables are replaced by the file's.
 bool LoadBackup(const std::string& name);
 // Save: " SAVING " + name, the BK file, and (unless the name is BACKUP.BK or
-// ends in DAT) the track history and the beacon log.
-void SaveBackup(const std::string& name);
+// ends in DAT) the track history and the beacon log. False when the BK file
+// could not be written: the prompt row then says so, with the file and the
+// reason (" SAVE FAILED: BAKS\BACKUP.BK: No space left on device ").
+bool SaveBackup(const std::string& name);
 // StorePosit's call when the history is full: saves when logging is on.
 void SaveTrackHistory();
 // Writes the history when logging is on or force, then re-seeds it from the

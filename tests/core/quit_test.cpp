@@ -1,6 +1,9 @@
 // The quit sequence: the notice, going back on any key but Q, and on Q the
 // TNC restore, the backup and the end of the program.
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -120,3 +123,37 @@ TEST_F(QuitTest, QRestoresSavesAndEnds) {
 }
 
 }  // namespace
+
+// A disk that takes no more (here: a file size limit, which a test can set
+// where a full disk cannot be had): the quit says the save failed, names the
+// file and the reason, and TRAQ keeps running with its tables.
+TEST_F(QuitTest, AFailedBackupKeepsTraqRunningAndSaysWhy) {
+  WriteRestoreFile();
+  tables.positCount = 1;
+  tables.positTable[1].Assign("W1AW      101200 !4140.00N/07240.00W-");
+  PushKey("Q");
+  backend.keysAhead = {"\r", "\r", "\r", "\r"};
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 16;
+  auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  int code = Quit();
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldSignal);
+  EXPECT_EQ(code, -1);  // back in the loop, not ended
+  std::string screenText;
+  for (int row = 1; row <= 25; ++row) screenText += RTrim(ScreenRowText(row)) + "\n";
+  EXPECT_NE(screenText.find("SAVE FAILED: BAKS\\BACKUP.BK: File too large"), std::string::npos)
+      << screenText;
+  EXPECT_NE(screenText.find("The backup was NOT saved, so TRAQ keeps running."), std::string::npos)
+      << screenText;
+  EXPECT_FALSE(std::filesystem::exists(dir / "BAKS" / "BACKUP.BK"));
+  EXPECT_EQ(tables.positCount, 1);
+  // Once the disk takes the file again, the quit saves it and ends.
+  PushKey("Q");
+  backend.keysAhead = {"\r", "\r", "\r"};
+  EXPECT_EQ(Quit(), 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "BAKS" / "BACKUP.BK"));
+}

@@ -502,3 +502,30 @@ TEST(Shell, InteractiveShellEndsOnExit) {
 }
 
 }  // namespace
+
+// A save cut short leaves its hidden temporary; the next start removes those
+// of TRAQ's own saves only, in the station directory and the ones in it.
+TEST_F(FilesTest, StaleTemporariesOfOwnSavesAreRemovedAtStart) {
+  fs::create_directory(fs::path(station) / "BAKS");
+  auto make = [&](const std::string& rel) { std::ofstream(fs::path(station) / rel) << "x"; };
+  make("BAKS/.BACKUP.BK.traq-a1B2c3");  // ours: removed
+  make(".CFIG73.traq-ZZZZZZ");          // ours, top level: removed
+  make("BAKS/BACKUP.BK");               // the saved file itself: kept
+  make("BAKS/.BACKUP.BK.a1B2c3");       // no marker: not ours, kept
+  make(".traq-abcdef");                 // no file name before the marker: kept
+  make("BAKS/.notes.traq-toolong1");    // not six characters after it: kept
+  make(".profile");
+  EXPECT_EQ(RemoveStaleTemporaries(station), 2);
+  EXPECT_FALSE(fs::exists(fs::path(station) / "BAKS/.BACKUP.BK.traq-a1B2c3"));
+  EXPECT_FALSE(fs::exists(fs::path(station) / ".CFIG73.traq-ZZZZZZ"));
+  for (const char* kept : {"BAKS/BACKUP.BK", "BAKS/.BACKUP.BK.a1B2c3", ".traq-abcdef",
+                           "BAKS/.notes.traq-toolong1", ".profile"})
+    EXPECT_TRUE(fs::exists(fs::path(station) / kept)) << kept;
+  // A save leaves none of its own behind, and names why one failed.
+  ASSERT_TRUE(OpenFile(1, "BAKS\\NEW.BK", FileMode::Write));
+  WriteLine(1, "line");
+  Close(1);
+  EXPECT_EQ(RemoveStaleTemporaries(station), 0);
+  EXPECT_FALSE(OpenFile(1, "NOSUCH\\NEW.BK", FileMode::Write));
+  EXPECT_EQ(LastFileFailure(), "no such directory");
+}

@@ -510,3 +510,14 @@ TEST_F(BackupTest, ReplayStepsThroughTheChosenPoints) {
 }
 
 }  // namespace
+
+// FILE Save that cannot write says so on the prompt row, with the file and
+// the reason, instead of only the recovery handler's short word.
+TEST_F(BackupTest, AFailedSaveNamesTheFileAndTheReason) {
+  fs::remove_all(dir + "/BAKS");
+  EXPECT_FALSE(SaveBackup("BK101200.BK"));
+  EXPECT_EQ(RTrim(ScreenRowText(24)), " SAVE FAILED: BAKS\\BK101200.BK: no such directory");
+  fs::create_directory(dir + "/BAKS");
+  EXPECT_TRUE(SaveBackup("BK101200.BK"));
+  EXPECT_TRUE(fs::exists(dir + "/BAKS/BK101200.BK"));
+}
