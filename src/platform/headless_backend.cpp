@@ -124,6 +124,13 @@ void HeadlessBackend::WaitForKey(double maxSeconds) {
 }
 
 void HeadlessBackend::PlayTone(double frequencyHz, double ticks) {
+  // A script that never asks would otherwise keep every tone of a long run
+  // (days of alarms and beeps): the oldest give way, counted, in blocks.
+  if (tones_.size() >= kMaxTones) {
+    size_t drop = kMaxTones / 4;
+    tones_.erase(tones_.begin(), tones_.begin() + static_cast<long>(drop));
+    tonesDropped_ += drop;
+  }
   tones_.emplace_back(frequencyHz, ticks);
 }
 
@@ -208,6 +215,8 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     if (!WritePng(Word(cmd.arg))) Error(line);
   } else if (v == "tones" && noArg) {
     out_ << "--- tones\n";
+    if (tonesDropped_ > 0) out_ << "(" << tonesDropped_ << " earlier tones not kept)\n";
+    tonesDropped_ = 0;
     for (const auto& [frequency, ticks] : tones_)
       out_ << NumField(static_cast<float>(frequency)) << ' ' << NumField(static_cast<float>(ticks))
            << '\n';

@@ -49,7 +49,8 @@ class HeadlessBackend : public Backend {
   // lines do nothing).
   void RunLine(const std::string& line);
   bool WaitRunning();
-  // Tones played since the last `tones` command.
+  // Tones played since the last `tones` command, the latest kMaxTones of them.
+  static constexpr size_t kMaxTones = 4096;
   const std::vector<std::pair<double, double>>& Tones() const { return tones_; }
 
  private:
@@ -70,4 +71,5 @@ class HeadlessBackend : public Backend {
   // TRAQ does not read.
   int keyStall_ = 0;
   std::vector<std::pair<double, double>> tones_;
+  size_t tonesDropped_ = 0;  // tones given way since the last `tones`
 };

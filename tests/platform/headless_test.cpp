@@ -2,12 +2,15 @@
 // commands are taken and how the virtual clock runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/reset.h"
+#include "platform/text.h"
 #include "core/vars.h"
 #include "platform/backend.h"
 #include "platform/fault.h"
@@ -313,3 +316,28 @@ TEST_F(HeadlessTest, GetSetAndErrors) {
 }
 
 }  // namespace
+
+// Tones not read by the script are kept only up to a bound: the oldest give
+// way and the next `tones` says how many.
+TEST_F(HeadlessTest, ToneLogIsBoundedAndClearedByTones) {
+  Start("tones\ntones\n");
+  const size_t many = HeadlessBackend::kMaxTones + 1000;
+  for (size_t i = 0; i < many; ++i) backend->PlayTone(400 + static_cast<double>(i % 7), 3);
+  EXPECT_LE(backend->Tones().size(), HeadlessBackend::kMaxTones);
+  backend->LoopTick();
+  std::string out = Output();
+  size_t kept = backend->Tones().size();
+  EXPECT_EQ(kept, 0u);
+  std::string first = out.substr(0, out.find('\n', out.find('\n') + 1) + 1);
+  size_t lines = static_cast<size_t>(std::count(out.begin(), out.end(), '\n'));
+  // The header, the dropped count, the kept tones, the end line.
+  size_t dropped = many - (lines - 3);
+  EXPECT_EQ(first, "--- tones\n(" + std::to_string(dropped) + " earlier tones not kept)\n");
+  EXPECT_GT(dropped, 0u);
+  EXPECT_LE(lines - 3, HeadlessBackend::kMaxTones);
+  // The last tone played is among those kept.
+  std::string last = NumField(static_cast<float>(400 + (many - 1) % 7)) + " 3\n--- end\n";
+  EXPECT_EQ(out.substr(out.size() - last.size()), last);
+  backend->LoopTick();
+  EXPECT_EQ(Output(), "--- tones\n--- end\n");
+}
