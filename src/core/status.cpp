@@ -145,7 +145,8 @@ void SettingsLine() {
   line += "|MYA " + PadTo(cfg.alias, 11);
   line += "| " + Mid(cfg.mapListName + "   ", 9, 4);
   line += cfg.beepsOff ? "| beeps " : "| BEEPS ";
-  PrintAt(display.bottomRow - 2, 1, Left(line, 80));
+  // The whole row, so that a shorter line leaves nothing of a longer one.
+  PrintAt(display.bottomRow - 2, 1, PadTo(Left(line, 80), 80));
   StatusBar();
   double rh = display.rowHeight;
   Box(0, rh * (display.bottomRow - 3) - 1, 639, rh * (display.bottomRow - 2), 12);

@@ -22,8 +22,6 @@
 namespace {
 
 constexpr int kDefaultWidth = 1280, kDefaultHeight = 960;
-// The picture is shown at 4:3 whatever its pixel height (350 or 200 lines).
-constexpr int kLogicalWidth = 640, kLogicalHeight = 480;
 // Presents at most this often; a burst of drawing shows as one picture.
 constexpr uint64_t kPresentSpacingMs = 16;
 // The longest sleep between two looks at the events and the timers.
@@ -265,6 +263,13 @@ bool SdlBackend::Open(std::string& error) {
     h = std::min(fitH, fitW * 3 / 4);
     h = std::max(h, 240);
     w = h * 4 / 3;
+    // Room for the page at factor 1 is worth more than 4:3: a smaller window
+    // would have to drop glyph columns.
+    if (usable.w - 16 >= kScreenWidth && usable.h - 48 >= kMainHeight &&
+        (w < kScreenWidth || h < kMainHeight)) {
+      w = std::max(w, kScreenWidth);
+      h = std::max(h, kMainHeight);
+    }
   }
   window_ = SDL_CreateWindow("TRAQ", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                              SDL_WINDOW_RESIZABLE);
@@ -279,8 +284,7 @@ bool SdlBackend::Open(std::string& error) {
     error = SDL_GetError();
     return false;
   }
-  // The logical size letterboxes the 4:3 picture in any window shape.
-  SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
+  // The page is placed by whole factors in any window shape (PageFit).
   SDL_StartTextInput();
 
   // Sound is optional: a machine without an audio device runs silent.
@@ -347,16 +351,20 @@ void SdlBackend::Handle(const SDL_Event& e) {
       for (const std::string& key : SdlTextKeys(e.text.text)) PushKey(key);
       break;
     // The mouse acts as the serial mouse does: motion moves the map cursor,
-    // the left button is Enter, the right one opens the zoom bar. With the
-    // logical size set, SDL gives positions in the 640x480 logical area,
-    // over which the page is stretched.
-    case SDL_MOUSEMOTION:
-      PushMouse(MouseEvent{e.motion.x, e.motion.y * screen.height / kLogicalHeight, 0});
+    // the left button is Enter, the right one opens the zoom bar. Window
+    // positions are turned into page pixels (640 across, the page's rows).
+    case SDL_MOUSEMOTION: {
+      int x, y;
+      PagePoint(e.motion.x, e.motion.y, x, y);
+      PushMouse(MouseEvent{x, y, 0});
       break;
+    }
     case SDL_MOUSEBUTTONDOWN:
-      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT)
-        PushMouse(MouseEvent{e.button.x, e.button.y * screen.height / kLogicalHeight,
-                             e.button.button == SDL_BUTTON_LEFT ? 1 : 2});
+      if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+        int x, y;
+        PagePoint(e.button.x, e.button.y, x, y);
+        PushMouse(MouseEvent{x, y, e.button.button == SDL_BUTTON_LEFT ? 1 : 2});
+      }
       break;
     case SDL_MOUSEWHEEL:
       if (e.wheel.y != 0) {
@@ -374,20 +382,40 @@ void SdlBackend::Handle(const SDL_Event& e) {
   }
 }
 
+PageFit SdlBackend::Fit() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return FitPage(w, h, kScreenWidth, screen.height);
+}
+
+void SdlBackend::PagePoint(int windowX, int windowY, int& x, int& y) const {
+  int ww = 1, wh = 1, ow = 1, oh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  SDL_GetRendererOutputSize(renderer_, &ow, &oh);
+  PageFit f = Fit();
+  // Window points to output pixels (they differ on a high-density screen).
+  double ox = windowX * static_cast<double>(ow) / std::max(ww, 1);
+  double oy = windowY * static_cast<double>(oh) / std::max(wh, 1);
+  x = std::clamp(static_cast<int>((ox - f.x) * kScreenWidth / std::max(f.w, 1)), 0, kScreenWidth - 1);
+  y = std::clamp(static_cast<int>((oy - f.y) * screen.height / std::max(f.h, 1)), 0,
+                 std::max(screen.height - 1, 0));
+}
+
 void SdlBackend::Render(std::vector<uint8_t>* capture, int* width, int* height) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (texture_) SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  if (texture_) {
+    PageFit f = Fit();
+    SDL_Rect dst{f.x, f.y, f.w, f.h};
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
+  }
   if (capture) {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     capture->assign(static_cast<size_t>(w) * h * 3, 0);
-    // Read the whole output, letterbox included, not just the viewport.
-    SDL_RenderSetLogicalSize(renderer_, 0, 0);
-    SDL_RenderSetViewport(renderer_, nullptr);
+    // The whole output, the black around the page included.
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB24, capture->data(), w * 3) != 0)
       capture->clear();
-    SDL_RenderSetLogicalSize(renderer_, kLogicalWidth, kLogicalHeight);
     *width = w;
     *height = h;
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/page_fit.h"
 
 // The key text of a key press, or empty when the key gives none or its
 // character arrives as text input instead (ordinary characters, keypad
@@ -52,6 +53,10 @@ class SdlBackend : public Backend {
   // Copies the shown page into the texture when it changed, and draws.
   void Refresh(bool force);
   void Render(std::vector<uint8_t>* capture, int* width, int* height);
+  // The page's place in the window's output, and a window point as a page
+  // pixel (clamped to the page).
+  PageFit Fit() const;
+  void PagePoint(int windowX, int windowY, int& x, int& y) const;
   void CheckExitTimer();
   bool SaveWindowPng(const std::string& path);
 

@@ -122,6 +122,20 @@ TEST_F(StatusTest, SettingsLineTexts) {
   EXPECT_EQ(Point(0, 14 * 22 - 1), 12);
 }
 
+// A shorter settings line replaces a longer one whole: nothing of the
+// longer one stays at the end of the row.
+TEST_F(StatusTest, AShorterSettingsLineClearsTheRestOfItsRow) {
+  cfg.tncOn = true;
+  cfg.devRefresh = 5;
+  cfg.devXmt = 1800;
+  SettingsLine();
+  EXPECT_EQ(Row(23), Padded("     | TNC | ScrnSvr | 15 |gfl| junk | 5/1800|dgps|MYA RELAY      | USA | BEEPS "));
+  cfg.devXmt = 10;
+  cfg.cwSpeed = 5;
+  SettingsLine();
+  EXPECT_EQ(Row(23), Padded("     | TNC | ScrnSvr | 5 |gfl| junk | 5/10|dgps|MYA RELAY      | USA | BEEPS "));
+}
+
 TEST_F(StatusTest, TimerAreaCountdownsAndFrame) {
   xmt.nextBeaconTime = Now() + 45.5;
   report.nextPositTime = Now() + 125;

@@ -61,6 +61,7 @@ struct LinkTest : ::testing::Test {
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home / "SYSTEM");
+    std::filesystem::create_directories(home / "BAKS");  // where the quit saves the backup
     for (const char* name : {"initTAPR.tnc", "initAEA.tnc", "RESTORE.TNC"})
       std::filesystem::copy_file(std::filesystem::path(TRAQ_DATA_DIR) / "SYSTEM" / name,
                                  home / "SYSTEM" / name);
