@@ -113,18 +113,17 @@ void DecodePacketLine(std::string& line) {
     --currentForms.thirdPartyDepth;
     return;
   }
-  // 11-12.
   ParseHeader(line);
   if (d.acceptFlag == 0) return;
   FindPosit(d.sourceCall);
-  // 13.
+  // ARNAV data and compressed positions are rewritten into plain reports,
+  // today's forms into the classic ones, before the dispatch reads the
+  // information field.
   if (CharAt(line, d.colonPos + 1) == kStx && cfg.arnavOn) ArnavInput(line, d.colonPos, d.remainder);
   if (d.acceptFlag == 99) Ctraq(Mid(line, d.gtPos + 2, 6), line, d.colonPos);
-  // Today's forms become the classic ones before the decoders see them.
   currentForms.last = FormResult{};
   bool translated = d.acceptFlag != 99 && TranslateCurrentForm(line, d.gtPos, d.colonPos);
   d.infoType = Mid(line, d.colonPos + 1, 1);
-  // 14.
   Dispatch(line);
   if (translated) AfterCurrentForm();
 }

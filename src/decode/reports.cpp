@@ -206,8 +206,9 @@ void DecodeReport(std::string& line) {
     if (n < 1) n = 0;
     if (Left(senderCall, n) == Mid(cfg.unprotoVia, 6)) modes.spaceHeardTime = Seconds();
   }
-  // A killed object's marker reads as "-" from here on.
-  int markerCol = d.colonPos + 10;
+  // Information column 10 holds an object's marker or the ":" that ends a
+  // message's addressee. A killed object's marker reads as "-" from here on.
+  int markerCol = d.colonPos + posit::InObject(posit::kType);
   char marker = CharAt(line, markerCol);
   bool killed = marker == '_';
   if (killed) line[static_cast<size_t>(markerCol - 1)] = '-';
@@ -240,7 +241,7 @@ void DecodeReport(std::string& line) {
   }
   // Objects are decoded as reports of the object, under its name. Today's
   // objects and items may stand on the alternate symbol table.
-  char objectTable = CharAt(line, d.colonPos + 26);
+  char objectTable = CharAt(line, d.colonPos + posit::InObject(posit::kTable));
   if ((marker == '*' || marker == '_') &&
       (objectTable == '/' || (objectTable == '\\' && currentForms.last.itemOrObject)))
     RewriteObject(line, senderCall);
