@@ -147,8 +147,8 @@ void ReadLine1(const std::string& line) {
   if (tables.positTable.empty()) return;
   Record& own = tables.positTable[0];
   own.Assign(line);
-  own.PutField(11, 6, stamps.timeStamp);
-  tables.ownCall = own.Mid(1, 9);
+  own.PutField(posit::kStamp, stamps.timeStamp);
+  tables.ownCall = posit::Call(own);
 }
 
 void ReadLine2(const std::string& line) {

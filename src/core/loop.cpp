@@ -118,7 +118,7 @@ void MeteorBurst() {
   Box(424, display.rowHeight, 622, 2 * display.rowHeight, 14);
   if (!cfg.beepsOff) Beep();
   std::string text;
-  if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(26));
+  if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(latest::kBeaconText));
   if (PendingMessageCount() == 1) {
     std::string line = Mid(PendingMessageLine(), 14);
     text = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
