@@ -147,8 +147,8 @@ void ReadLine1(const std::string& line) {
   if (tables.positTable.empty()) return;
   Record& own = tables.positTable[0];
   own.Assign(line);
-  own.PutField(11, 6, stamps.timeStamp);
-  tables.ownCall = own.Mid(1, 9);
+  own.PutField(posit::kStamp, stamps.timeStamp);
+  tables.ownCall = posit::Call(own);
 }
 
 void ReadLine2(const std::string& line) {
@@ -351,7 +351,8 @@ void WarnAndWait(std::string_view text) {
   Sleep(3);
 }
 
-// The device on the second port (first-run step 5.3).
+// The device on the second port, asked by the first run once that port is
+// named and shares no interrupt line with the TNC's.
 void AskSecondPortDevice() {
   char kind = FirstLetter(Ask("Type of device on " + cfg.port2Name + " (Wx, Df, Gps, Loran, Mouse)"));
   switch (kind) {

@@ -290,8 +290,8 @@ void ExtendedKey(unsigned char scan) {
     case kScanF5: {
       Record point(kPositLength);
       NewFadePoint(point);
-      if (RTrim(point.Mid(1, 10)).empty()) break;  // no point was made
-      int index = AddPosit(point.Mid(1, 10));
+      if (RTrim(posit::Key(point)).empty()) break;  // no point was made
+      int index = AddPosit(posit::Key(point));
       StorePosit(index, point);
       break;
     }
@@ -459,7 +459,8 @@ void BulletinScreen() {
     count = static_cast<int>(tables.bulletinTable.size()) - 1;
   for (int i = 1; i <= count; ++i) {
     const Record& bulletin = tables.bulletinTable[i];
-    if (keys.bulletinSpacing && bulletin.Mid(1, 4) != tables.bulletinTable[i - 1].Mid(1, 4)) {
+    if (keys.bulletinSpacing &&
+        bulletin.Mid(bulletin::kSender) != tables.bulletinTable[i - 1].Mid(bulletin::kSender)) {
       PrintLine("");
       ++keys.bulletinSpacingLines;
     }

@@ -37,7 +37,7 @@ extern KeyState keys;
 
 void ResetKeyState();
 
-// One keyboard poll with its command (main loop step 6).
+// One keyboard poll with its command, once in every pass of the main loop.
 void KeyStep();
 // Runs one key as the key step would (one character, or character 0 and
 // a scan code).

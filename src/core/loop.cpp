@@ -118,7 +118,7 @@ void MeteorBurst() {
   Box(424, display.rowHeight, 622, 2 * display.rowHeight, 14);
   if (!cfg.beepsOff) Beep();
   std::string text;
-  if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(26));
+  if (!tables.latestTable.empty()) text = RTrim(tables.latestTable[0].Mid(latest::kBeaconText));
   if (PendingMessageCount() == 1) {
     std::string line = Mid(PendingMessageLine(), 14);
     text = line.size() >= 2 ? line.substr(0, line.size() - 2) : std::string();
@@ -184,8 +184,9 @@ void Randomize(double seed) {
 // ---------------------------------------------------------------------------
 // Start-up
 
-// Display selection. A refused mode is fault 5; until start-up step 4 the
-// recovery handler only notes it, and each refusal is handled right here.
+// Display selection. A refused mode is fault 5; until start-up switches on
+// the general fault handling the recovery handler only notes it, and each
+// refusal is handled right here.
 void SelectDisplay() {
   startupModeFaults = true;
   auto refused = [](auto&& attempt, auto&& accepted) {
@@ -224,8 +225,9 @@ void SelectDisplay() {
 void StartUp() {
   InstallRecoveryHandler();
 
-  // 1. Tables (and the view state that goes with them), screen, geometry
-  // defaults.
+  // Empty tables and view first: everything after this may read them. The
+  // geometry of a plain VGA screen stands until the display selection
+  // corrects it.
   ResetTables();
   ResetView();
   ResetMapState();
@@ -240,24 +242,27 @@ void StartUp() {
   display.vscale = 1;
   display.rowHeight = 14 * display.vscale;
 
-  // 2.
+  // Find out what the display offers before anything is drawn on it.
   SelectDisplay();
 
-  // 3. The map cursor: a yellow ring captured for exclusive-or puts.
+  // The map cursor: a yellow ring captured for exclusive-or puts, while the
+  // screen is still blank so that the capture holds the ring alone.
   Circle(4, 3, 4, 14);
   view.cursorImage = Capture(0, 0, 8, 6);
 
-  // 4. From here on every fault gets the general handling.
+  // The display is settled: from here on every fault gets the general handling.
   startupModeFaults = false;
   recover.lastError = 0;
 
-  // 5. Switches, settings defaults, banner and command list; then the
-  // defaults of the map view and the symbols.
+  // Switches, settings defaults, banner and command list; then the defaults
+  // of the map view and the symbols. All before the configuration file,
+  // which overrides them.
   InitSettings(options.startSwitch);
   InitViewDefaults();
   InitSymbolDefaults();
 
-  // 6. The configuration file; the first-run questions when it failed.
+  // The configuration file; when it cannot be read, the first-run questions
+  // make one.
   recover.lastError = 0;
   ReadConfig();
   if (recover.lastError != 0) {
@@ -266,10 +271,11 @@ void StartUp() {
     loop.firstRunRan = true;
   }
 
-  // 7. The map list.
+  // The map list, once the configuration has given the home view.
   LoadMapList(!(view.viewLat == 0 && view.viewLon == 0));
 
-  // 8. /B: reload the backup.
+  // /B: reload the saved session before the ports open, so that the first
+  // packets land in the restored tables.
   bool backupLoaded = false;
   if (cfg.reloadBackupAtStart) {
     recover.fileName = backup.backupPath + "BACKUP.BK";
@@ -277,20 +283,24 @@ void StartUp() {
     mapDraw.mapPageValid = false;
   }
 
-  // 9. A GPS fills the own position; start on the POSITS list.
+  // With a GPS the own position comes from it: blank the typed one and start
+  // on the POSITS list. Otherwise start on the map, unless a backup was
+  // reloaded.
   if (cfg.spmMode || cfg.gpsOn) {
-    if (!tables.positTable.empty()) tables.positTable[0].Put(26, "0000.00N/00000.00");
+    if (!tables.positTable.empty()) tables.positTable[0].Put(posit::kPosition.col, "0000.00N/00000.00");
     ShowPositsList();
     mapDraw.mapPageValid = false;
   } else if (!backupLoaded) {
     RedrawMap();
   }
 
-  // 10. Ports and TNC.
+  // Ports and TNC last: nothing arrives before the tables, settings and
+  // screen are ready for it.
   tables.hookedIndex = -1;
   OpenPorts();
 
-  // 11. Greeting.
+  // After a first run, say where the map was centred; otherwise show the
+  // settings line.
   if (loop.firstRunRan) {
     int row = display.bottomRow - 2;
     Locate(row, 1);
@@ -302,7 +312,8 @@ void StartUp() {
     SettingsLine();
   }
 
-  // 12. Forget what the TNC said meanwhile.
+  // What the TNC answered while it was set up is no monitor line: drop it
+  // before the loop starts decoding.
   DrainTnc();
   recover.fileName = "COMM";
 }
@@ -329,24 +340,26 @@ bool MainLoopPass() {
   CurrentBackend().LoopTick();
   bool busy = false;
 
-  // 1.
+  // Each pass starts with no fault noted, so a step sees only its own.
   recover.lastError = 0;
 
-  // 2. Periodic step.
+  // The periodic step, when the clock has moved more than its spacing from
+  // the last one, either way (a clock set back runs it too).
   if (std::fabs(Seconds() - loop.nextTickTime) > kTickSpacing) {
     Trace("periodic");
     PeriodicTasks();
     busy = true;
   }
 
-  // 3. A held GPS fix whose VTG sentence never came.
+  // A held GPS fix whose VTG sentence never came is stored without it.
   if (nmea.pendingTime != 0 && Seconds() - nmea.pendingTime > 2.3) {
     Trace("heldfix");
     StoreHeldFix();
     busy = true;
   }
 
-  // 4. TNC lines (also those already gathered in the line buffer).
+  // TNC lines once more than 9 bytes wait, so that a line is not read in
+  // pieces, or when a whole line already waits in the line buffer.
   if (cfg.tncOn && cfg.firstPortRole == "TNC" &&
       (BytesWaiting(kTncPort) > 9 || BufferedTncLine())) {
     Trace("tnc");
@@ -354,7 +367,7 @@ bool MainLoopPass() {
     busy = true;
   }
 
-  // 5. Serial mouse.
+  // Serial mouse: a report is three bytes.
   if (cfg.mouseOn) {
     int waiting = BytesWaiting(kSecondPort);
     if (waiting > 2) {
@@ -371,12 +384,14 @@ bool MainLoopPass() {
     busy = true;
   }
 
-  // 6. Keyboard.
+  // Keyboard: one key per pass, after the lines, so a command works on the
+  // tables as they now stand.
   if (!keys.keyText.empty() || !loop.pendingKey.empty() || KeyWaiting()) busy = true;
   Trace("key");
   KeyStep();
 
-  // 7. GPS.
+  // The GPS on the second port, or the switching of a port the GPS shares
+  // with the TNC.
   if (cfg.gpsOn && !cfg.offGps) {
     Trace("gps");
     GpsPortReader();
@@ -385,7 +400,7 @@ bool MainLoopPass() {
     SharedPortSwitch();
   }
 
-  // 8. Second-port devices.
+  // Weather station, DF unit and the street-map export.
   Trace("device");
   DeviceService();
   return busy;
@@ -397,7 +412,7 @@ void TncLineLoop() {
   // Lines that arrived together wait in the line buffer after the first
   // read has emptied the port; they are taken in the same pass.
   while (BytesWaiting(kTncPort) >= 1 || BufferedTncLine()) {
-    // 1-2.
+    // Each line starts with nothing to store and the plain tag.
     nmea.storeNow = false;
     nmea.vtgArrived = false;
     decode.moveFlag = false;
@@ -410,20 +425,19 @@ void TncLineLoop() {
     // spin here.
     if (line.empty() && tncLink.tncBuffer == bufferBefore && BytesWaiting(kTncPort) >= before) break;
     for (;;) {
-      // 3.
+      // Into the view buffer before decoding, so that the VIEW screen keeps
+      // every line, decoded or not.
       if (tables.viewSlot < 0 || tables.viewSlot >= kViewLines) tables.viewSlot = 0;
       tables.viewBuffer[tables.viewSlot] = line;
       tables.viewSlot = (tables.viewSlot + 1) % kViewLines;
       CountChannelLine();
-      // 4.
       decode.remainder.clear();
       if (seams.trace) seams.trace("line:" + line);
       if (seams.decode) seams.decode(line);
       else DoRcvPkt(line);
       int station = tables.currentStation;
-      // 5.
       StoreDecoded(station);
-      // 6. A second line found inside this one is taken next. It is always
+      // A second line found inside this one is taken next. It is always
       // shorter, so the chain ends.
       std::string next;
       next.swap(decode.remainder);
@@ -475,18 +489,20 @@ void DeviceService() {
 // Periodic step
 
 void PeriodicTasks() {
-  // 1.
+  // The next step falls 4.5 to 5.5 s from now. Time stamps first: everything
+  // below stamps with them.
   loop.nextTickTime = Seconds() + Rnd();
   MakeTimeStamp();
   Randomize(Seconds());
 
-  // 2. TNC quiet.
+  // The TNC has been quiet for 9 s: the GPS fix may be taken again, and the
+  // DX spots are sorted while nothing arrives.
   if (Seconds() - loop.lastTncLineTime > 9) {
     nmea.fixTaken = false;
     if (cfg.dxMode) SortDxSpots();
   }
 
-  // 3. Shared data file of a network master.
+  // The shared data file a network master writes for its slaves.
   if (std::fabs(Seconds() - backup.lastNetDataTime) > backup.backupInterval && !backup.backupPath.empty()) {
     backup.lastNetDataTime = Seconds();
     recover.fileName = backup.backupPath + "TRAQ.DAT";
@@ -496,14 +512,15 @@ void PeriodicTasks() {
     }
   }
 
-  // 4. NETCON: each step moves the scan start on by one record.
+  // NETCON: each step moves the scan start on by one record, so that the
+  // live objects are retransmitted in turn.
   if (modes.netconOn != 0 && Seconds() - modes.lastNetconTime > modes.netconPeriod) {
     // Past the last record (or any value that is no record) wraps to 1.
     modes.netconOn =
         modes.netconOn > 0 && modes.netconOn < tables.positCount ? modes.netconOn + 1 : 1;
     int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
     for (int i = modes.netconOn; i <= last; ++i) {
-      if (tables.positTable[i].At(18) == '*') {
+      if (posit::Type(tables.positTable[i]) == '*') {
         TraceIndex("netcon", i);
         keys.commandKey = "X";
         ObjSend(i, '+');
@@ -514,13 +531,13 @@ void PeriodicTasks() {
     modes.lastNetconTime = Seconds();
   }
 
-  // 5. New hour.
+  // A new hour: the heard counts move on to the next slot.
   if (static_cast<int>(Val(Mid(stamps.timeStamp, 3, 2))) != CurrentSlotHour()) {
     Trace("hourly");
     HourlyTick();
   }
 
-  // 6. Alarm.
+  // The alarm station moved: sound it on every step, show it once.
   if (tables.alarmRaised) {
     Trace("alarm");
     if (!cfg.beepsOff) {
@@ -535,7 +552,7 @@ void PeriodicTasks() {
     }
   }
 
-  // 7. Screen saver.
+  // Screen saver after five minutes without a key.
   if (loop.screenSaverOn && std::fabs(Seconds() - keys.lastKeyTime) > 300) {
     Trace("saver");
     ClearScreen();
@@ -543,15 +560,15 @@ void PeriodicTasks() {
     Print("ScrnSaved...");
   }
 
-  // 8. Timed transmissions, then the timer area.
+  // Timed transmissions, then the timer area, which shows what they left due.
   Trace("transmit");
   TransmitSet();
   TimerArea();
 
-  // 9.
+  // The band factor (2 on HF) spreads query replies and message retries.
   loop.bandFactor = cfg.hfBand ? 2 : 1;
 
-  // 10. A TNC command left for later.
+  // A TNC command left for later goes out 30 s after it was left.
   if (!loop.pendingTncCommand.empty() &&
       std::fabs(Seconds() - loop.pendingTncCommandTime) > 30) {
     Trace("tnccmd");
@@ -559,7 +576,7 @@ void PeriodicTasks() {
     loop.pendingTncCommand.clear();
   }
 
-  // 11. Log files on request.
+  // Log files on request.
   if (backup.saveLogsRequest) {
     Trace("logs");
     backup.saveLogsRequest = false;
@@ -567,16 +584,16 @@ void PeriodicTasks() {
     WriteLogFiles();
   }
 
-  // 12. Channel-load meter.
+  // Channel-load meter, every 15 s.
   if (std::fabs(Seconds() - channelLoad.lastChannelLoadTime) > 15) {
     Trace("chanload");
     ChannelLoad();
   }
 
-  // 13. Fading comes back on by itself after a long time.
+  // Fading comes back on by itself after a long time.
   if (std::fabs(Seconds() - plot.fadeOffTime) > 9999) plot.fadeOn = true;
 
-  // 14. Space mode: hearing the space station restarts the beacon decay.
+  // Space mode: hearing the space station restarts the beacon decay.
   double now = Seconds();
   if (modes.spaceMode && !modes.spaceSuccess && std::fabs(now - modes.spaceHeardTime) < 9 &&
       now > 10) {
@@ -588,7 +605,7 @@ void PeriodicTasks() {
     modes.spaceSuccess = false;
   }
 
-  // 15. Meteor scatter. Sectors 1-3 own the quarter-minutes from second 15
+  // Meteor scatter. Sectors 1-3 own the quarter-minutes from second 15
   // on; sector 4 (NW) takes the remaining quarter, seconds 00-14.
   if (modes.mscatterMode && cfg.autoXmt) {
     int slot = MinuteSlot();
@@ -600,17 +617,16 @@ void PeriodicTasks() {
 }
 
 void HourlyTick() {
-  // 1.
   AdvanceHourSlot(static_cast<int>(Val(Mid(stamps.timeStamp, 3, 2))));
 
-  // 2. A DF beam heading lapses after three hours (counted across midnight).
+  // A DF beam heading lapses after three hours (counted across midnight).
   if (df.beamActive && ElapsedWrapped(df.beamTime) > 10800) {
     if (!tables.positTable.empty())
-      tables.positTable[0].PutField(45, 36, "Beam heading canceled after 3 hours");
+      tables.positTable[0].PutField(posit::kRest, "Beam heading canceled after 3 hours");
     df.beamActive = false;
   }
 
-  // 3. Time mark in the traffic list; two marks in a row share one record.
+  // Time mark in the traffic list; two marks in a row share one record.
   if (static_cast<int>(tables.trafficTable.size()) < kTrafficRecords) return;
   if (tables.trafficSlot < 0 || tables.trafficSlot > 23) tables.trafficSlot = 0;
   if (tables.trafficSlot > 0) {
@@ -628,11 +644,12 @@ void HourlyTick() {
 // Quit
 
 void QuitDialog() {
-  // 1. The operator's TNC settings to put back.
+  // The operator's TNC settings to put back, opened first so that the notice
+  // can say when they are missing.
   recover.fileName = "SYSTEM\\RESTORE.TNC";
   bool restoreFile = OpenFile(kRestoreTncFile, recover.fileName, FileMode::Read);
 
-  // 2. The notice. A missing restore file is reported after the screen is
+  // The notice. A missing restore file is reported after the screen is
   // cleared, so that the operator actually sees it.
   ClearScreen();
   Locate(1, 1);
@@ -652,7 +669,7 @@ void QuitDialog() {
   Print(" Hit RETURN to go back to program.  Hit Q to quit..");
   FrameRow(row, 14);
 
-  // 3. Anything but Q goes back to the loop.
+  // Anything but Q goes back to the loop.
   std::string key = WaitKey();
   if (Upper(key) != "Q") {
     if (restoreFile) Close(kRestoreTncFile);
@@ -660,16 +677,16 @@ void QuitDialog() {
     return;
   }
 
-  // 4. Put the TNC back as the operator had it.
+  // Put the TNC back as the operator had it.
   Locate(row, 1);
   Print(Spaces(kTextCols));
   RestoreTnc();
 
-  // 5. Ports 3 and 4 are reached by their own device names here, so no
+  // Ports 3 and 4 are reached by their own device names here, so no
   // serial driver address was changed at opening and none is set back.
   Close(kRestoreTncFile);
 
-  // 6. Save everything and end.
+  // Save everything and end.
   recover.fileName = "BACKUP.BK";
   if (SaveBackup(recover.fileName)) throw ProgramExit{0};
   // The session's tables are only in memory now: stay, so that the operator

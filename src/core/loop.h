@@ -32,7 +32,7 @@ void RegisterLoopVars();
 // MainLoop, which never returns (the program ends by ProgramExit from the
 // quit sequence or a fatal fault).
 void StartUp();
-// Start-up step 2: picks the display mode, rows and pages the display offers
+// Start-up, before anything is drawn: picks the display mode, rows and pages the display offers
 // and sets displayKind, the geometry, screenRows, twoPages, monoFallback.
 void SelectDisplay();
 [[noreturn]] void MainLoop();

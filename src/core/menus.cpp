@@ -72,7 +72,7 @@ void HeadingInput() {
     Print("Current Vehicle HEADING is ZERO!  Use INPUT-HEADING command first!");
   }
   std::string text = HeadingText(heading);
-  if (!tables.positTable.empty()) tables.positTable[0].Put(45, text);
+  if (!tables.positTable.empty()) tables.positTable[0].Put(posit::kRest.col, text);
   nmea.ownHeading = static_cast<float>(Val(text));
 }
 
@@ -84,7 +84,7 @@ void OwnPositionInput() {
   EnterLatLong(posText);
   if (Trim(posText).empty()) return;  // no position to take
   Record own = tables.positTable[0];
-  own.PutField(26, 18, posText);
+  own.PutField(posit::kPosition, posText);
   StorePosit(0, own);
   report.positInterval = 5;
   report.nextPositTime = Seconds();
@@ -99,10 +99,10 @@ void CopyOwnPosition(char type) {
   if (tables.positTable.empty()) return;
   ++menus.savedOwnCount;
   Record copy = tables.positTable[0];
-  std::string name = OwnCopyName(copy.Mid(1, 9), menus.savedOwnCount);
-  copy.PutField(1, 10, name);
-  copy.PutChar(18, type);
-  copy.Put(49, "zro");
+  std::string name = OwnCopyName(posit::Call(copy), menus.savedOwnCount);
+  copy.PutField(posit::kKey, name);
+  copy.PutChar(posit::kType, type);
+  copy.Put(posit::kSpeed.col, "zro");
   int index = AddPosit(name);
   StorePosit(index, copy);
 }

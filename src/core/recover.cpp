@@ -73,7 +73,8 @@ FaultAction DeviceFault() {
 }
 
 FaultAction Handle(int number) {
-  // Before start-up step 4 a refused mode is handled where it was tried.
+  // While start-up selects the display, a refused mode is handled where it
+  // was tried.
   if (startupModeFaults && number == kFaultUnavailable) {
     recover.lastError = number;
     return FaultAction::Skip;

@@ -93,7 +93,7 @@ void WideChoice() {
   if (cfg.hfBand) cfg.alias = "ECHO";
   if (!answer.empty()) InitTnc();
   if (cfg.alias == "WIDE" && !tables.positTable.empty())
-    tables.positTable[0].Put(45, "WIDE (manual) ");
+    tables.positTable[0].Put(posit::kRest.col, "WIDE (manual) ");
 }
 
 // OTHER SETUP "E": try another display mode. Modes the display refuses are
@@ -156,8 +156,8 @@ void MeteorScatter() {
     char power = PowerCharacter(Val(AskLine("Enter transmitter power")));
     if (!tables.latestTable.empty()) {
       Record& beacon = tables.latestTable[0];
-      beacon.PutField(1, 17, tables.ownCall + " " + stamps.timeStamp7);
-      beacon.PutField(26, beacon.Length() - 25, std::string("^") + heading + power);
+      beacon.PutField(latest::kStored, tables.ownCall + " " + stamps.timeStamp7);
+      beacon.PutField(latest::kBeaconText, std::string("^") + heading + power);
     }
     int duty = WholeNumber(AskLine("Enter XMT duty cycle in percent (33)"), 0, 100);
     // The burst chance divides by the duty; 0 (or less) means the default.
@@ -201,7 +201,7 @@ char PowerCharacter(double watts) {
 int SectorFromOwnRecord() {
   if (tables.positTable.empty()) return 1;
   const Record& own = tables.positTable[0];
-  std::string lon = own.Mid(35, 3), lat = own.Mid(26, 2);
+  std::string lon = own.Mid(posit::kLonDeg), lat = own.Mid(posit::kLatDeg);
   bool west = lon > "095", north = lat > "38";
   if (!west && !north) return 2;
   if (west && !north) return 3;

@@ -72,40 +72,41 @@ void ParseHeader(const std::string& line) {
   d.lineTag = "To?";
   d.infoType.clear();
   d.destPrefix.clear();
-  // 2.
+  // The source is 3 to 9 characters before the first ">" from column 4.
   d.gtPos = InStr(line, ">", 4) - 1;
   if (d.gtPos < 3 || d.gtPos > 9) {
     d.lineTag = "No>:";
     return;
   }
-  // 3. A "*" directly before the ">" marks the source as digipeated: drop it.
+  // A "*" directly before the ">" marks the source as digipeated: drop it.
   int star = InStr(line, "*");
   std::string source = Left(line, star == d.gtPos ? d.gtPos - 1 : d.gtPos);
-  // 4.
+  // The direct-only filter drops anything with a "*" after the source.
   if (cfg.directFilter && star > d.gtPos + 1) {
     d.lineTag = "Via?";
     return;
   }
-  // 5.
-  d.sourceCall = PadTo(source, 10);
-  // 6.
+  d.sourceCall = PadTo(source, posit::kKey.len);
+  // The own packet heard back is not decoded again, unless this station
+  // works in a network (master or slave).
   if (d.sourceCall == OwnRecordCall(posit::kKey) && cfg.masterSlave == 0) {
     OwnPacketHeard();
     return;
   }
-  // 7.
+  // A header ends at its ":"; an information field shorter than 3 characters
+  // carries nothing, except a locator in the destination in grid-square mode.
   d.colonPos = InStr(line, ":", 7);
   if (!(d.colonPos >= 7 && (Len(line) >= d.colonPos + 3 || cfg.gdsqFilter))) {
     d.lineTag = "Hdr?";
     return;
   }
-  // 8.
+  // The HF gate filter drops what came through an HF gateway.
   if (cfg.hfGateFilter && InStr(line, "GATE", d.gtPos) > 0) {
     d.lineTag = "GFL*";
     ViewMark(12);
     return;
   }
-  // 9. AEA monitor lines separate the path with ">": the destination is the
+  // AEA monitor lines separate the path with ">": the destination is the
   // element written last before the ":".
   if (cfg.aeaTnc) {
     for (int p = InStr(line, ">", 4); p > 0 && p < d.colonPos; p = InStr(line, ">", p + 3))
@@ -115,23 +116,24 @@ void ParseHeader(const std::string& line) {
   std::string info = Mid(line, d.colonPos + 1);
   d.destPrefix = Left(dest, 2);
   d.infoType = Left(info, 1);
-  // 10. Addressed to this station: kept as a received message, not acknowledged.
+  // Addressed to this station: kept as a received message, not acknowledged.
   std::string own = RTrim(OwnRecordCall(posit::kCall));
   // Without an own call every destination would "begin" with it.
   if (!own.empty() && StartsWith(dest, own))
     StoreMessage(line, Left(d.sourceCall, 9) + Left(info, 67));
-  // 11.
+  // DGPS corrections heard on the channel go on to the own GPS when asked.
   if (StartsWith(dest, "DGPS")) {
     ShowNotice(" DGPS ACTIVE ON FREQ", 11);
     if (cfg.dgpsOpt && cfg.gpsOn) Send(kGpsPort, info + "\r\n");
     if (CharAt(info, 20) == '.') d.acceptFlag = 1;
   }
-  // 12.
-  // A tracker's destination-coded report carries its latitude in the
-  // destination, which is then no destination to filter on.
+  // Which packets pass: the known destinations, then the modes, each of which
+  // decides alone, in this order, so the last one set wins. A tracker's
+  // destination-coded report carries its latitude in the destination, which
+  // is then no destination to filter on.
   if (KnownPrefix(d.destPrefix) || DestinationCoded(dest, info)) d.acceptFlag = 1;
   if (cfg.gdsqFilter) d.acceptFlag = 1;
-  // 13-15. The modes read only their own traffic.
+  // The modes read only their own traffic.
   if (cfg.ignoreMode) {
     d.acceptFlag = 0;
     if (StartsWith(dest, "SPCL") || Upper(Mid(info, 10, 4)) == ":ACK") d.acceptFlag = 1;
@@ -149,11 +151,10 @@ void ParseHeader(const std::string& line) {
       Box(34 * 8, display.rowHeight, 34 * 8 + 9 * 8, 2 * display.rowHeight, 14);
     }
   }
-  // 16.
+  // With the filter of other beacons off, everything passes.
   if (!cfg.otherBcnsFilter) d.acceptFlag = 1;
-  // 17. A compressed position: byte 28, then six payload characters.
+  // A compressed position: byte 28, then six payload characters.
   if (CharAt(info, 1) == 28 && (Len(info) == 7 || CharAt(info, 8) == '*')) d.acceptFlag = 99;
-  // 18.
   if (d.acceptFlag != 0) d.lineTag = "QZV";
 }
 

@@ -80,12 +80,12 @@ void ResetReceivedMessages() { received = ReceivedMessages{}; }
 void HandleMessage(const std::string& line, int colonPos, const std::string& sourceCall) {
   decode.lineTag = "Msg:";
   std::string info = Mid(line, colonPos + 1);
-  // 1. The addressee: a blank from column 3 on ends it.
+  // The addressee: a blank from column 3 on ends it.
   std::string head = Left(info, 9);
   int blank = InStr(head, " ", 3);
   if (blank > 0) head = Left(head, blank - 1);
   std::string addressee = Upper(RTrim(head));
-  // 2. Between other stations.
+  // Between other stations.
   std::string own = Upper(RTrim(OwnCall9()));
   if (own.empty() || addressee != own) {
     if (StartsWith(info, "BLN"))
@@ -95,7 +95,7 @@ void HandleMessage(const std::string& line, int colonPos, const std::string& sou
     ViewMark(5);
     return;
   }
-  // 3. For this station.
+  // For this station.
   std::string t = Upper(Mid(info, 11, 3));
   if (t == "?AP") AnswerQuery(line, false);
   if (Len(line) >= colonPos + 17 || t != "?AP") {
@@ -117,16 +117,16 @@ void HandleMessage(const std::string& line, int colonPos, const std::string& sou
 std::string StoreMessage(const std::string& line, const std::string& text) {
   ReceivedMessages& m = received;
   m.inCount = std::clamp(m.inCount, 0, kMaxInMsgs);
-  // 1. The last equal entry is the duplicate.
+  // The last equal entry is the duplicate.
   int dupe = 0;
   for (int i = 1; i <= m.inCount; ++i)
     if (m.inMsgs[i] == text) dupe = i;
-  // 2.
+  // The acknowledgement carries the message's number, when it had one.
   int start = NumberStart(line);
   std::string number = start > 0 ? Mid(line, start) : "";
   std::string ack = ":ack" + number;
   if (dupe > 0) {
-    // 3. Acknowledged again: the first acknowledgement did not arrive.
+    // Acknowledged again: the first acknowledgement did not arrive.
     int count = ++m.dupeCounts[dupe];
     decode.lineTag = "DUPE[" + std::to_string(count) + "] " + Left(line, 70);
     if (count > 3 && modes.mscatterMode) {
@@ -139,7 +139,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
     }
     return ack;
   }
-  // 4. The list shares its room with the pending outgoing lines.
+  // The list shares its room with the pending outgoing lines.
   int room = kMaxInMsgs - std::max(0, PendingMessageCount());
   if (m.inCount + 1 > room) {
     ack = ":rej" + number;
@@ -159,7 +159,7 @@ std::string StoreMessage(const std::string& line, const std::string& text) {
 void StoreBulletin(const std::string& line, int colonPos, std::string_view call, std::string_view addressee) {
   std::vector<Record>& table = tables.bulletinTable;
   if (table.size() < static_cast<size_t>(kBulletinRecords)) return;
-  // 1. Key: sender + ">" + "B" for a long call + the end of the addressee.
+  // Key: sender + ">" + "B" for a long call + the end of the addressee.
   std::string sender = KeyCall(call);
   int n = Len(sender);
   std::string key = PadTo(sender + ">" + (n > 6 ? "B" : " ") + Tail(addressee, 10 - n), bulletin::kKey.len);
@@ -168,7 +168,7 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
   if (brace > 0) text = Left(text, brace - 1);
   Record fresh(bulletin::kLength, key + text);
   table[kBulletinRecords - 1] = fresh;  // scratch
-  // 2.
+  // The table stands in text order: find the place, a duplicate or the same key.
   int count = std::clamp(tables.bulletinCount, 0, kBulletinMax);
   int at = 1;
   bool sameKey = false;
@@ -181,7 +181,6 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
       break;
     }
   }
-  // 3.
   keys.newBulletinFlag = true;
   if (!sameKey) {
     count = std::min(count + 1, kBulletinMax);
@@ -194,14 +193,13 @@ void StoreBulletin(const std::string& line, int colonPos, std::string_view call,
 void StoreTraffic(const std::string& line, int colonPos, std::string_view call, std::string_view addressee) {
   std::vector<Record>& table = tables.trafficTable;
   if (table.size() <= static_cast<size_t>(kTrafficLast)) return;
-  // 1. Acknowledgements between others are not worth keeping.
+  // Acknowledgements between others are not worth keeping.
   std::string body = Mid(line, colonPos + 10);
   if (Upper(Left(body, 4)) == ":ACK") return;
-  // 2.
+  // Traffic heard again over another digipeater is kept once.
   std::string want = Left(body, traffic::kCompared.len);
   for (int i = 1; i <= kTrafficLast; ++i)
     if (Mid(table[i].Trimmed(), traffic::kCompared.col, traffic::kCompared.len) == want) return;
-  // 3.
   std::string sender = KeyCall(call);
   std::string head = PadTo(sender + ">" + Tail(addressee, 10 - Len(sender)), traffic::kHead.len);
   int slot = tables.trafficSlot + 1;

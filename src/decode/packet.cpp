@@ -74,7 +74,8 @@ bool DeviceLine(std::string& line) {
   return false;
 }
 
-// Step 14: the first decoder that applies to the information field.
+// The first decoder that applies to the information field takes it; queries,
+// the SSID symbol table and pings say nothing about the sender's position.
 void Dispatch(std::string& line) {
   DecodeState& d = decode;
   std::string info = Mid(line, d.colonPos + 1);
@@ -112,18 +113,17 @@ void DecodePacketLine(std::string& line) {
     --currentForms.thirdPartyDepth;
     return;
   }
-  // 11-12.
   ParseHeader(line);
   if (d.acceptFlag == 0) return;
   FindPosit(d.sourceCall);
-  // 13.
+  // ARNAV data and compressed positions are rewritten into plain reports,
+  // today's forms into the classic ones, before the dispatch reads the
+  // information field.
   if (CharAt(line, d.colonPos + 1) == kStx && cfg.arnavOn) ArnavInput(line, d.colonPos, d.remainder);
   if (d.acceptFlag == 99) Ctraq(Mid(line, d.gtPos + 2, 6), line, d.colonPos);
-  // Today's forms become the classic ones before the decoders see them.
   currentForms.last = FormResult{};
   bool translated = d.acceptFlag != 99 && TranslateCurrentForm(line, d.gtPos, d.colonPos);
   d.infoType = Mid(line, d.colonPos + 1, 1);
-  // 14.
   Dispatch(line);
   if (translated) AfterCurrentForm();
 }
@@ -140,15 +140,15 @@ void DoRcvPkt(const std::string& received) {
   recover.diagText = "In DoRcvPkt";
   d.lineTag = "Hrd:";
   std::string line = received;
-  // 2-3. TNC prompts left in front of a monitor line.
+  // TNC prompts left in front of a monitor line.
   if (StartsWith(line, "pms:")) line.erase(0, 4);
   for (int p = InStr(line, "cmd:"); p >= 1 && p <= 8; p = InStr(line, "cmd:"))
     line.erase(0, static_cast<size_t>(p + 3));
   d.shownLine = line;
-  // 4-5.
+  // Shown as received, before anything below may drop it.
   if (keys.screenMode == screens::kView) PrintViewLine(line);
   if (Len(line) > 12 && TncDtr()) ShowLine(6, line);
-  // 6. A station connected to the TNC: the operator takes over.
+  // A station connected to the TNC: the operator takes over.
   if (StartsWith(line, "*** CON")) {
     TerminalMode("T", line);
     recover.diagText = "Finished DoRcvPkt";
@@ -157,16 +157,16 @@ void DoRcvPkt(const std::string& received) {
   if (LineTooLong(line, currentForms.source)) {
     d.lineTag = "Long";
   } else if (Mid(line, 46, 2) == "Z " && DxListingLine(line)) {
-    // 8. consumed by the DX-cluster mail listing
+    // consumed by the DX-cluster mail listing
   } else if (!DeviceLine(line)) {
-    // 10.
+    // The other beacon layout becomes a normal packet line first.
     if (StartsWith(line, "TRAQ DE")) {
       line = TraqDeLine(line);
       d.shownLine = line;
     }
     DecodePacketLine(line);
   }
-  // 15.
+  // The tag goes beside the line shown above, whatever became of it.
   if (Len(line) > 12) ShowLine(2, d.lineTag);
   recover.diagText = "Finished DoRcvPkt";
 }

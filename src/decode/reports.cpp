@@ -91,18 +91,20 @@ void RewriteObject(std::string& line, const std::string& senderCall) {
 void DecodeFields(std::string& line, int li, const std::string& senderCall, const std::string& path) {
   DecodeState& d = decode;
   d.lineTag = "QZV:";
-  // 1.
+  // The whole information field is the station's new latest text, unless a
+  // position below takes its comment instead or leaves the text as it is.
   std::string newText = Mid(line, d.colonPos + 1);
   d.repeatedText = false;
   bool update = true;
-  // 2. A "!" position may stand anywhere after the header.
+  // A "!" position may stand anywhere after the header.
   int base = d.colonPos;
   char type = CharAt(line, d.colonPos + 1);
   int bang = InStr(line, "!", 7);
   bool bangReport = bang > 0 && CharAt(line, bang + 5) == '.';
   if (bangReport) base = bang - 8;
   d.positionBase = base;
-  // 3.
+  // A position needs its time field's last character, the symbol table and
+  // the longitude hemisphere where the layout puts them.
   using posit::InReport;
   char zone = CharAt(line, base + InReport(posit::kZone));
   char table = CharAt(line, base + InReport(posit::kTable));
@@ -111,7 +113,6 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
                (lonHemi == 'W' || lonHemi == 'E');
   bool typed = type != '\0' && std::string_view("@zZ*-/").find(type) != std::string_view::npos;
   if (valid && (typed || bangReport)) {
-    // 4.
     std::string timeText;
     std::string body;
     if (bangReport) {
@@ -137,7 +138,7 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
     ViewMark(11, " Pos:");
     PositionComment(li, timeText + Mid(line, commentAt), newText, update);
   } else if (!valid && (type == '[' || type == '@' || cfg.gdsqFilter)) {
-    // 5. A grid-square position, from the report or (grid-square mode) the destination.
+    // A grid-square position, from the report or (grid-square mode) the destination.
     int gridBase = d.colonPos, offset = 0;
     if (cfg.gdsqFilter) {
       gridBase = d.gtPos;
@@ -160,12 +161,12 @@ void DecodeFields(std::string& line, int li, const std::string& senderCall, cons
       }
     }
   }
-  // 6.
+  // A DX cluster's lines carry spots and users besides the report.
   if (cfg.dxMode) {
     DecodeDxLine(line, d.colonPos, Mid(line, d.colonPos + 1), path);
     li = FindLatest(senderCall);  // the cluster's users may have moved the table
   }
-  // 7. The latest text.
+  // The latest text, last: a position report above decides whether it changes.
   if (!ValidLatest(li) || !update) return;
   Record& rec = tables.latestTable[li];
   if (EndsWith(latest::Text(rec), RTrim(newText))) d.repeatedText = true;
@@ -198,20 +199,21 @@ void AnnounceNewestBeacon() {
 void DecodeReport(std::string& line) {
   DecodeState& d = decode;
   std::string senderCall = d.sourceCall;
-  // 1.
   std::string path = Mid(line, d.gtPos + 2, d.colonPos - d.gtPos - 2);
-  // 2. Space mode: the space station (the UNPROTO path's first call) heard.
+  // Space mode: the space station (the UNPROTO path's first call) heard.
   if (modes.spaceMode) {
     int n = Len(cfg.unprotoVia) - 5;
     if (n < 1) n = 0;
     if (Left(senderCall, n) == Mid(cfg.unprotoVia, 6)) modes.spaceHeardTime = Seconds();
   }
-  // 3. A killed object's marker reads as "-" from here on.
-  int markerCol = d.colonPos + 10;
+  // Information column 10 holds an object's marker or the ":" that ends a
+  // message's addressee. A killed object's marker reads as "-" from here on.
+  int markerCol = d.colonPos + posit::InObject(posit::kType);
   char marker = CharAt(line, markerCol);
   bool killed = marker == '_';
   if (killed) line[static_cast<size_t>(markerCol - 1)] = '-';
-  // 4.
+  // Bookkeeping of the sender for every packet: latest record, raw header and
+  // hourly count. The kill of an unknown object makes no new station.
   int li = FindLatest(senderCall);
   if (!(killed && li < 0)) {
     if (li < 0) li = AddLatest(senderCall, "NEW");
@@ -227,34 +229,32 @@ void DecodeReport(std::string& line) {
       CountHeard(li);
     }
   }
-  // 5. Identification packets of known stations say nothing new.
+  // Identification packets of known stations say nothing new.
   if (d.destPrefix == "ID" && !EndsWith(LatestText(li), "NEW")) {
     d.lineTag = "ID: ";
     return;
   }
-  // 6.
+  // Messages and bulletins: the addressee ends at information column 10.
   if (marker == ':') {
     HandleMessage(line, d.colonPos, d.sourceCall);
     return;
   }
-  // 7.
-  // Today's objects and items may stand on the alternate symbol table.
-  char objectTable = CharAt(line, d.colonPos + 26);
+  // Objects are decoded as reports of the object, under its name. Today's
+  // objects and items may stand on the alternate symbol table.
+  char objectTable = CharAt(line, d.colonPos + posit::InObject(posit::kTable));
   if ((marker == '*' || marker == '_') &&
       (objectTable == '/' || (objectTable == '\\' && currentForms.last.itemOrObject)))
     RewriteObject(line, senderCall);
-  // 8.
   int station = FindPosit(d.sourceCall);
   if (killed && station < 0) {
     d.lineTag = "Kld:";
     return;
   }
-  // 9. An NMEA sentence relayed from the station's GPS.
+  // An NMEA sentence relayed from the station's GPS.
   if (CharAt(line, d.colonPos + 1) == '$') {
     NmeaInput(line, d.colonPos, d.sourceCall, d.record);
     return;
   }
-  // 10.
   DecodeFields(line, li, senderCall, path);
 }
 

@@ -62,12 +62,12 @@ bool SecondPortWanted() {
 }
 
 void OpenPorts() {
-  // 1. The view at opening is the one the End key goes back to.
+  // The view at opening is the one the End key goes back to.
   RememberHomeView();
   SetPortNoticeHandler(PortNotice);
   SetPortBackHandler(TncLinkBack);
   RegisterSimTransport();
-  // 2. The TNC. Ports 3 and 4 are reached by their own device names here,
+  // The TNC. Ports 3 and 4 are reached by their own device names here,
   // so no driver address is moved.
   if (cfg.tncOn) {
     OpenPort(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
@@ -76,15 +76,16 @@ void OpenPorts() {
       AttachTncSim(kPortTnc, TncSimOptions{});
     InitTnc();
   }
-  // 3. The second port's device.
+  // The second port's device.
   if (SecondPortWanted() && !cfg.port2Name.empty() && Upper(cfg.port2Name) != "NONE")
     OpenPort(kPortSecond, PortOpenText(cfg.port2Name, cfg.port2Dev600 ? "600" : cfg.port2Baud),
              kSecondBufferBytes);
-  // 4. First beacon and first report two seconds from now.
+  // First beacon and first report two seconds from now, once both ports are
+  // open.
   double now = Seconds();
   xmt.nextBeaconTime = now + 2;
   report.nextPositTime = now + 2;
-  // 5. White on black for what follows.
+  // White on black for what follows.
   if (screen.mode == ScreenMode::Main || screen.mode == ScreenMode::Reduced) Colour(15, 0);
 }
 

@@ -14,8 +14,8 @@ constexpr int kTncBufferBytes = 2048;
 constexpr int kSecondBufferBytes = 1024;
 
 void ResetLinkState();
-// Start-up step 10: the home view, both ports, the TNC, the first beacon
-// and report times.
+// The last step of start-up: the home view, both ports, the TNC, the first
+// beacon and report times.
 void OpenPorts();
 // The text a port is opened with: name + rate + ",N,8,1,CS0,DS0,CD0"
 // (a ":" is put between a name that does not end in one and the rate).

@@ -34,7 +34,7 @@ bool HaveOwnRecords() { return !tables.positTable.empty() && !tables.latestTable
 
 std::string OwnCall() {
   if (tables.positTable.empty()) return RTrim(tables.ownCall);
-  return RTrim(tables.positTable[0].Mid(1, 9));
+  return RTrim(posit::Call(tables.positTable[0]));
 }
 
 }  // namespace
@@ -123,7 +123,7 @@ void ObjectSweep() {
   objects.nextObjTime = Seconds() + 600;
   objects.objPending = false;
   int last = std::min<int>(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
-  for (int i = 1; i <= last; ++i) ObjSend(i, tables.positTable[i].At(18));
+  for (int i = 1; i <= last; ++i) ObjSend(i, posit::Type(tables.positTable[i]));
 }
 
 void XmtMenu() {
@@ -175,12 +175,12 @@ void EnterBeaconText() {
   if (answer.empty()) return;
   if (Upper(answer) == "NONE") answer.clear();
   Record& own = tables.latestTable[0];
-  own.PutField(1, 17, tables.positTable[0].Mid(1, 9) + " " + stamps.timeStamp7);
-  if (own.At(25) != ']') own.PutField(18, 8, stamps.stampField);
-  own.PutField(26, own.Length() - 25, answer);
+  own.PutField(latest::kStored, posit::Call(tables.positTable[0]) + " " + stamps.timeStamp7);
+  if (own.At(latest::kBeaconLocatorEnd) != ']') own.PutField(latest::kBeaconHeader, stamps.stampField);
+  own.PutField(latest::kBeaconText, answer);
   if (cfg.gridSquareMode) {
-    Record& posit = tables.positTable[0];
-    posit.PutField(45, posit.Length() - 44, answer);
+    Record& ownRecord = tables.positTable[0];
+    ownRecord.PutField(posit::kRest, answer);
   }
   FrameRow(display.bottomRow - 2, 0);
   ShowBeaconText();

@@ -163,17 +163,18 @@ std::string ShowGridSquares() {
 
 void SetOwnGridSquare() {
   if (tables.positTable.empty() || tables.latestTable.empty()) return;
-  Record& posit = tables.positTable[0];
-  Record& latest = tables.latestTable[0];
+  Record& own = tables.positTable[0];
+  Record& beacon = tables.latestTable[0];
   if (cfg.gridSquareMode) {
     std::string loc = ShowGridSquares();
     std::string field = "@" + loc + "]";
-    latest.PutField(18, 8, field);
-    posit.PutField(18, 8, field);
-    posit.PutField(45, posit.Length() - 44, latest.Mid(26, latest.Length() - 25));
+    beacon.PutField(latest::kBeaconHeader, field);
+    own.PutField(posit::kHeader, field);
+    // The report carries the beacon text in place of course, speed and comment.
+    own.PutField(posit::kRest, beacon.Mid(latest::kBeaconText));
   } else {
-    latest.PutField(18, 8, stamps.stampField);
-    posit.PutField(18, 8, stamps.stampField);
+    beacon.PutField(latest::kBeaconHeader, stamps.stampField);
+    own.PutField(posit::kHeader, stamps.stampField);
   }
 }
 

@@ -43,8 +43,8 @@ struct MapView {
 extern MapView view;
 
 void ResetView();
-// The view's own start-up defaults (start-up step 5, after the settings
-// defaults, which own the centre, range and saved views).
+// The view's own start-up defaults, set after the settings defaults (which
+// own the centre, range and saved views) and before the configuration file.
 void InitViewDefaults();
 void RegisterViewVars();
 void RememberHomeView();

@@ -62,7 +62,7 @@ extern ScreenState screen;
 // (attribute 6 brown), white on black, cursor home, no macro turn.
 void ResetScreen();
 
-// 1. Modes, pages, rows, palette. A refusal is reported as fault 5 and leaves
+// Modes, pages, rows, palette. A refusal is reported as fault 5 and leaves
 // everything as it was. SetMode and SetRows clear both pages and reset the
 // palette (as the PC does), so attribute 6 must be set again afterwards.
 // Page 1 exists only in the main mode; 43 rows only in the main mode.
@@ -72,7 +72,7 @@ void SetPages(int drawPage, int showPage);
 void SetRows(int rows);
 void SetPalette(int attribute, int colour);
 
-// 2. Text, on the drawing page. Locate clamps to the screen. Print draws every
+// Text, on the drawing page. Locate clamps to the screen. Print draws every
 // byte as its code page 437 glyph (control codes too; only PrintLine ends a
 // line) in the foreground colour on the cell's background colour; past
 // column 80 it wraps, and a line end on the last row scrolls the text up.
@@ -84,7 +84,7 @@ void PrintLine(std::string_view text);
 void Tab(int col);
 void PrintUsing(std::string_view format, double value);
 
-// 3-6. Graphics; coordinates -31000..31000 are accepted and clipped.
+// Graphics; coordinates -31000..31000 are accepted and clipped.
 // Colours are attributes 0..15 (a negative colour means the current
 // foreground; in the monochrome mode every colour but 0 shows as 15). Real
 // coordinates are rounded to the nearest pixel, ties to even.
@@ -109,9 +109,9 @@ void Paint(double x, double y, int colour, int border = -1);
 // The rectangle between two corners, cut to the screen.
 ScreenImage Capture(double x1, double y1, double x2, double y2);
 void PutImage(double x, double y, const ScreenImage& image);
-// 7. Blanks the drawing page, text and graphics together.
+// Blanks the drawing page, text and graphics together.
 void ClearPage();
-// 10. Drawing macro from the drawing position. A C command also sets the
+// Drawing macro from the drawing position. A C command also sets the
 // colour later macros use (it is the last explicit colour); characters that
 // are no command are skipped.
 void DrawMacro(std::string_view macro);

@@ -28,6 +28,7 @@ constexpr Field kSymbolClose{20, 1};
 constexpr Field kReadOut{25, 96};
 // Record 0, the own beacon: its time field, then what the operator typed.
 constexpr Field kBeaconHeader{18, 8};
+constexpr Field kBeaconStamp{19, 6};       // ddhhmm inside the header
 constexpr Field kBeaconLocatorEnd{25, 1};  // "]" when the header holds a locator
 constexpr Field kBeaconText{26, 95};
 

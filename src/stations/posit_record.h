@@ -58,6 +58,10 @@ constexpr Field kWeatherSource{69, 12};
 // report whose type character follows column `base` of a line has the
 // field f at base + InReport(f).
 constexpr int InReport(Field f) { return f.col - (kType.col - 1); }
+// An object report names the object in its first 9 information columns and
+// puts its marker (live "*", killed "_"), which becomes the record's type,
+// in column 10: record field f stands at information column InObject(f).
+constexpr int InObject(Field f) { return f.col - (kType.col - 10); }
 
 inline std::string Key(const Record& r) { return r.Mid(kKey); }
 inline std::string Call(const Record& r) { return r.Mid(kCall); }

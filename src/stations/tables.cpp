@@ -215,30 +215,28 @@ void StorePosit(int index, const Record& record80) {
   ClampCounts();
   if (index < 0 || index > tables.positCount) return;
   tables.currentStation = index;
-  // 1. Positions carrying "%" or "&" in the header or position text are junk.
+  // Positions carrying "%" or "&" in the header or position text are junk.
   std::string head = record80.Mid(posit::kHeadAndPosition);
   if (head.find_first_of("%&") != std::string::npos) return;
 
   Record fresh(kPositLength, record80.Text());
   Record& stored = tables.positTable[index];
-  // 2.
+  // The filter compares with the stored record, so it runs before the store.
   bool moved = PositFilter(fresh, stored, index);
   bool onMap = keys.screenMode == screens::kMap;
-  // 3. The old position stays on the map as a blue mark.
+  // The old position stays on the map as a blue mark.
   if (onMap) CallDrwUnit(index, 2);
-  // 4. A networked station does not overwrite what the operator killed or uplinked.
+  // A networked station does not overwrite what the operator killed or uplinked.
   char kind = posit::Type(stored);
   if (!(cfg.masterSlave != 0 && (kind == '_' || kind == '+'))) stored = fresh;
-  // 5.
+  // A track point only when the station moved (or its comment changed).
   if (moved) AddTrackPoint(stored);
-  // 6.
+  // Tracking re-centres the map before the new symbol is drawn on it.
   if (onMap) {
     if (index == tables.trackedIndex) CallAutoTrack(index);
     CallDrwUnit(index, 1);
   }
-  // 7.
   if (keys.screenMode == screens::kPosits) CallListLine(tables.positTable[index], " Pos");
-  // 8.
   if (cfg.streetsOut) {
     CallStreetsExport();
     nmea.lastGpsTime = Seconds();

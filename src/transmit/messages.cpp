@@ -121,7 +121,9 @@ void DrawMsgs(bool fresh) {
   Outline(enteringLine ? 14 : 13);
 }
 
-// Steps 1-3 of erasing; the entry form removes acknowledged lines only.
+// Erases one line: an answered one first; the erase command, when none is
+// answered, the first message that is no bulletin, or else line 1. The entry
+// form removes answered lines only.
 bool EraseLines(bool fromEntry) {
   if (!(fromEntry || MessagesShown())) return false;
   bool removed = false;
@@ -213,7 +215,7 @@ std::string PendingMessageLine() { return OutCount() > 0 ? msgs.outMsgs[1] : std
 void EnterMsg() {
   MessageState& m = msgs;
   m.outCount = OutCount();
-  // 1. Room: acknowledged lines give way; the screen holds 22 lines in all.
+  // Room: acknowledged lines give way; the screen holds 22 lines in all.
   bool full = false;
   if (m.outCount >= 9 && !EraseLines(true)) full = true;
   if (full || m.outCount + InCount() > 21 || m.outCount >= kMaxOutMsgs) {
@@ -221,12 +223,13 @@ void EnterMsg() {
     ShowPrompt(" *** Outgoing MSG buffer full!   ", 12);
     return;
   }
-  // 2.
+  // The slot is taken before the questions, so that the screen shows where
+  // the line will stand.
   int slot = ++m.outCount;
   m.outMsgs[static_cast<size_t>(slot)].clear();
   enteringLine = true;
   ShowMsgs();
-  // 3, 4. Addressee and path.
+  // Addressee and path.
   std::string to = DefaultAddressee(slot);
   std::string prefix = "To ";
   EntryCue();
@@ -240,24 +243,23 @@ void EnterMsg() {
   }
   // A path alone keeps the default addressee.
   if (!call.empty()) to = PadTo(Left(Upper(call), outmsg::kAddressee.len), outmsg::kAddressee.len);
-  // 5.
   EntryCue();
   std::string text = AskLine("Entr MsgText:           ");
   enteringLine = false;
-  // 6. A note for the log only.
+  // A note for the log only.
   if (to == "LOG      ") {
     if (!text.empty()) AppendAll(Record(latest::kLength, ">" + to + ":" + Left(text, outmsg::kText.len)));
     AbandonSlot(slot);
     ShowMsgs();
     return;
   }
-  // 7. Nothing to send, nobody to send to, or a slave (bulletins only).
+  // Nothing to send, nobody to send to, or a slave (bulletins only).
   if (text.empty() || RTrim(to).empty() || (cfg.masterSlave == -1 && Left(to, 3) != "BLN")) {
     AbandonSlot(slot);
     ShowMsgs();
     return;
   }
-  // 8.
+  // The new line is due at once.
   if (TextLen(text) < 6) text += "    ";
   m.msgSeq = (m.msgSeq >= 1 && m.msgSeq < 9) ? m.msgSeq + 1 : 1;
   std::string line = prefix + to + ":" + Left(text, outmsg::kText.len) + "{" + std::to_string(m.msgSeq);
@@ -272,7 +274,6 @@ void EnterMsg() {
     m.outCount = std::min(m.outCount, 1);
     InitTnc();
   }
-  // 9.
   ShowMsgs();
 }
 

@@ -27,9 +27,9 @@ bool HaveOwnRecord() { return !tables.positTable.empty(); }
 // PHG comment (column 45 "P") is a fixed station.
 double OwnSpeed(const Record& own) {
   double speed = 0;
-  std::string digits = own.Mid(49, 3);
-  if (own.At(48) == '/' && digits.find('%') == std::string::npos) speed = Val(digits);
-  if (own.At(45) == 'P') speed = 0;
+  std::string digits = own.Mid(posit::kSpeed);
+  if (own.At(posit::kCourseSlash) == '/' && digits.find('%') == std::string::npos) speed = Val(digits);
+  if (own.At(posit::kRest) == 'P') speed = 0;
   return speed;
 }
 
@@ -39,7 +39,7 @@ double OwnSpeed(const Record& own) {
 void RefreshOwnTime() {
   const Record& own = tables.positTable[0];
   bool automatic = own.Trimmed().ends_with("(auto)");
-  char symbol = own.At(44);
+  char symbol = posit::Symbol(own);
   if (automatic || (OwnSpeed(own) == 0 && symbol != 'W' && symbol != '_')) {
     StampOwnRecord();
   } else if (keys.screenMode == screens::kMap) {
@@ -58,8 +58,8 @@ void ResetReportState() { report = ReportState{}; }
 std::string OwnReportText() {
   if (!HaveOwnRecord()) return {};
   const Record& own = tables.positTable[0];
-  if (cfg.gridSquareMode) return own.Mid(18, 8) + RTrim(own.Mid(45));
-  return RTrim(own.Mid(18));
+  if (cfg.gridSquareMode) return own.Mid(posit::kHeader) + RTrim(posit::Rest(own));
+  return RTrim(own.Mid(posit::kHeader.col));
 }
 
 bool ReportChanged(std::string_view text, std::string_view last) {
@@ -99,7 +99,7 @@ void OwnPosit() {
   AnnounceSend();
 
   const Record& own = tables.positTable[0];
-  if (own.Mid(26, 7) != "0000.00") {
+  if (own.Mid(posit::kLatNumber) != "0000.00") {
     if (cfg.amtorMode) {
       SendInfo(AmtorPositText(), InfoForm::Amtor);
     } else {
