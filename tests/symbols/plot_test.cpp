@@ -31,14 +31,7 @@ constexpr char kCentre[] = "4200.00N/07100.00W";  // the view centre: pixel (320
 struct PlotTest : ::testing::Test {
   TestBackend backend;
   void SetUp() override {
-    StartTestPlatform(backend);
-    ResetSettings();
-    ResetLoopState();
-    ResetView();
-    ResetKeyState();
-    ResetTables();
-    ResetPlotState();
-    mapDraw = MapDrawState{};
+    StartTestPlatform(backend);  // every module's state as at the start
     stamps.timeStamp = "101200";  // day 10, 12:00
     cfg.deadReckoning = false;
     plot.fadeOn = true;

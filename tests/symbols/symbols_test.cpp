@@ -25,11 +25,7 @@ namespace {
 struct SymbolsTest : ::testing::Test {
   TestBackend backend;
   void SetUp() override {
-    StartTestPlatform(backend);
-    ResetSettings();
-    ResetLoopState();
-    ResetView();
-    ResetKeyState();
+    StartTestPlatform(backend);  // every module's state as at the start
     view.range = 8192;
   }
   void TearDown() override { SetBackend(nullptr); }
