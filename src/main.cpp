@@ -89,15 +89,16 @@ bool PrepareDemoDir(const std::string& templateDir, std::string& dir, std::strin
   return true;
 }
 
-// Half a minute of the demo channel (the simulated TNC replays the capture),
-// then the VIEW screen with the last packets in their decoding colours is
-// printed and pictured.
+// Half a minute of the demo channel (the simulated TNC replays the capture):
+// the map with the stations heard is printed and pictured, then the VIEW
+// screen with the last packets in their decoding colours is printed.
 std::string DemoScript(const std::string& png) {
   return "wait 30\n"
+         "screen\n"
+         "png " + png + "\n"
          "keys V\n"
          "wait 1\n"
          "screen\n"
-         "png " + png + "\n"
          "quit\n";
 }
 

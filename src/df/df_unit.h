@@ -18,5 +18,8 @@ void EnterPhg(int mode, Record& record);
 void EnterDfBearing(Record& record);
 // F5: a fade-point record at the cursor.
 void NewFadePoint(Record& record);
+// The DF signal plot of the map: mode -1 every strength, 1 the stations
+// that heard the signal, 0 those that did not.
+void PlotDfs(int mode);
 // PLOTS "FadeDF".
 void PlotFadePoints();

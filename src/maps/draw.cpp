@@ -2,6 +2,7 @@
 #include "maps/draw.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/config.h"
@@ -12,6 +13,7 @@
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
+#include "df/df_unit.h"
 #include "maps/maplist.h"
 #include "maps/view.h"
 #include "platform/keyboard.h"
@@ -20,6 +22,7 @@
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "symbols/plot.h"
+#include "symbols/symbols.h"
 
 MapDrawState mapDraw;
 
@@ -186,8 +189,10 @@ void ShowMap() {
   view.cursorLat = view.viewLat;
   view.cursorLon = view.viewLon;
   PlotCur();
+  if (df.plotOn) PlotDfs(df.plotMode);
   if (loop.pendingKey.empty()) PlotAllStations();
   if (config.firstRunHint) QthPrompt(maps.mapListIsDefault);
+  if (!keys.showAllSymbols) ShowFilterNotice(keys.symbolSelection);
   if (view.tilt3D) AltitudeScale();
 }
 
@@ -262,7 +267,13 @@ void DrawMapLabels() {
 void DrawLabel(double x, double y, std::string_view text, int rowOffset) {
   std::string t(text);
   if (!t.empty() && t[0] == '$') {
-    // A label with a symbol: "$", the symbol code, its parameter, the text.
+    // A label with a symbol: "$", the symbol code, its parameter (a digit,
+    // or a letter for 10 and up: the symbol's colour), the text.
+    if (t.size() >= 3) {
+      unsigned char p = static_cast<unsigned char>(t[2]);
+      int n = std::isdigit(p) ? p - '0' : p - 55;
+      DrawSymbol(t[1], 0, 0, x, y, n, 0);
+    }
     t = Mid(t, 4);
   }
   double rh = display.rowHeight;

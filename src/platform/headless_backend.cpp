@@ -42,6 +42,25 @@ bool OneWord(std::string_view s) {
   return !w.empty() && w.find_first_of(" \t") == std::string::npos;
 }
 
+// "X1 Y1 X2 Y2": four whole numbers, a rectangle of at most 640 x 350
+// pixels of the screen.
+bool PixelRect(std::string_view s, int r[4]) {
+  std::string text(s);
+  size_t at = 0;
+  for (int i = 0; i < 4; ++i) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t')) ++at;
+    size_t start = at;
+    if (at < text.size() && text[at] == '-') ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    if (at == start || at - start > 6 || (at - start == 1 && text[start] == '-')) return false;
+    r[i] = std::stoi(text.substr(start, at - start));
+  }
+  if (!Blank(std::string_view(text).substr(at))) return false;
+  if (r[0] > r[2]) std::swap(r[0], r[2]);
+  if (r[1] > r[3]) std::swap(r[1], r[3]);
+  return r[2] - r[0] < kScreenWidth && r[3] - r[1] < kMainHeight;
+}
+
 }  // namespace
 
 void SetScriptNamedValues(const ScriptNamedValues& values) { scriptNames = values; }
@@ -213,6 +232,26 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     if (!scriptNames.set || !scriptNames.set(name, value)) Error(line);
   } else if (v == "png" && cmd.hasArg && !Blank(cmd.arg)) {
     if (!WritePng(Word(cmd.arg))) Error(line);
+  } else if (v == "pixels" && cmd.hasArg) {
+    int r[4];
+    if (!PixelRect(cmd.arg, r)) {
+      Error(line);
+    } else {
+      // One line per pixel row of the shown page, one hexadecimal digit per
+      // pixel: its colour attribute; "." outside the screen.
+      const std::vector<uint8_t>& page = screen.pages[screen.showPage];
+      out_ << "--- pixels\n";
+      for (int y = r[1]; y <= r[3]; ++y) {
+        std::string row;
+        for (int x = r[0]; x <= r[2]; ++x) {
+          bool inside = x >= 0 && x < kScreenWidth && y >= 0 && y < screen.height &&
+                        static_cast<size_t>(y) * kScreenWidth + x < page.size();
+          row += inside ? "0123456789ABCDEF"[page[static_cast<size_t>(y) * kScreenWidth + x] & 15] : '.';
+        }
+        out_ << row << '\n';
+      }
+      out_ << "--- end\n";
+    }
   } else if (v == "tones" && noArg) {
     out_ << "--- tones\n";
     if (tonesDropped_ > 0) out_ << "(" << tonesDropped_ << " earlier tones not kept)\n";

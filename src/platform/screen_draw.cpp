@@ -248,6 +248,20 @@ void Circle(double x, double y, double radius, int colour, double startAngle, do
   if (cx + a + 1 < 0 || cx - a - 1 > kScreenWidth - 1 || cy + b + 1 < 0 || cy - b - 1 > Height() - 1) {
     return;
   }
+  // Nor when the screen lies wholly inside the figure (a power circle
+  // around a station on the screen at a small range): the walk along an
+  // outline of a hundred thousand pixels would find none to set.
+  if (a > 4 && b > 4) {
+    const double margin = 1 - 2 / std::min(a, b);
+    auto deepInside = [&](double px, double py) {
+      const double u = (px - cx) / a, v = (py - cy) / b;
+      return u * u + v * v < margin * margin;
+    };
+    if (deepInside(-1, -1) && deepInside(kScreenWidth, -1) && deepInside(-1, Height()) &&
+        deepInside(kScreenWidth, Height())) {
+      return;
+    }
+  }
 
   const bool arc = startAngle != kNoAngle || endAngle != kNoAngle;
   if (!arc) {

@@ -545,6 +545,7 @@ void ReplayRecords(char kind, const std::string& call) {
   float savedPlot = t.plotState[scratch];
   bool savedDr = cfg.deadReckoning;
   bool savedCalls = backup.replayCalls, savedDots = backup.replayDots;
+  bool savedShowCalls = mapDraw.showCalls, savedDotsOnly = plot.dotsOnly;
   cfg.deadReckoning = false;
   backup.replayDelay = 0.4;
   ReplayBanner(" **** REPLAYING TRACKS *** ");
@@ -559,7 +560,11 @@ void ReplayRecords(char kind, const std::string& call) {
     t.positTable[scratch] = record;
     t.plotState[scratch] = -1;
     if (!call.empty()) CallAutoTrack(scratch);
-    CallDrwUnit(scratch, 0);
+    // Each point replaces the last one's course line; the replay's keys
+    // choose labels and dots.
+    mapDraw.showCalls = backup.replayCalls;
+    plot.dotsOnly = backup.replayDots;
+    CallDrwUnit(scratch, 0, true);
     if (!ReplayKey()) break;
     Sleep(backup.replayDelay);
   }
@@ -569,6 +574,8 @@ void ReplayRecords(char kind, const std::string& call) {
   cfg.deadReckoning = savedDr;
   backup.replayCalls = savedCalls;
   backup.replayDots = savedDots;
+  mapDraw.showCalls = savedShowCalls;
+  plot.dotsOnly = savedDotsOnly;
   view.cursorLat = view.viewLat;
   view.cursorLon = view.viewLon;
 }

@@ -14,6 +14,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "stations/tables.h"
+#include "symbols/symbols.h"
 #include "transmit/messages.h"
 
 ListState lists;
@@ -22,9 +23,6 @@ namespace {
 
 constexpr std::string_view kDashLine =
     "--------  ------ ---------------------------------------------------------------";
-// Mobile symbols are the first 27 characters, weather symbols the rest.
-constexpr std::string_view kSymbolClasses = "'=>abvfjksABCDEFGHIJOPSUXY^$(*:<@QT_egptw{W";
-constexpr int kMobileClassEnd = 27;
 
 void PrintAt(int row, int col, std::string_view text) {
   Locate(row, col);
@@ -217,11 +215,7 @@ std::string PositListText(int index) {
 }
 
 bool SymbolSelected(char symbol, std::string_view selection) {
-  size_t at = kSymbolClasses.find(symbol);
-  int p = at == std::string_view::npos ? 0 : static_cast<int>(at) + 1;
-  if (selection == "DoW") return p > kMobileClassEnd;
-  if (selection == "DoM") return p > 0 && p <= kMobileClassEnd;
-  return selection.size() == 1 && selection[0] == symbol;
+  return SymbolFilter(symbol, selection);
 }
 
 void ShowPositsList() {

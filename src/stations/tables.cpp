@@ -96,9 +96,9 @@ void RefusalNotice() {
 
 }  // namespace
 
-void CallDrwUnit(int index, int mode) {
+void CallDrwUnit(int index, int mode, bool erase) {
   if (seams.drwUnit) seams.drwUnit(index, mode);
-  else DrwUnit(index, mode);
+  else DrwUnit(index, mode, erase);
 }
 void CallAutoTrack(int index) {
   if (seams.autoTrack) seams.autoTrack(index);

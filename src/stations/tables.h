@@ -99,7 +99,9 @@ extern StationTables tables;
 // the real routines; tests put their own in to watch the calls.
 // DrwUnit and AutoTrack through the seam (the replay of the backup files
 // draws its points the same way).
-void CallDrwUnit(int index, int mode);
+// erase takes the last course line away and draws the point in light cyan
+// (a track point of the replay).
+void CallDrwUnit(int index, int mode, bool erase = false);
 void CallAutoTrack(int index);
 
 // Allocates every table empty; record 0 of positTable gets the own call

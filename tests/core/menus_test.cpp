@@ -183,7 +183,9 @@ TEST_F(MenusTest, PlotChoices) {
     const char* letter;
     bool dfOn;
     int dfMode, phg;
-  } cases[] = {{"d", true, -1, 0}, {"h", true, 1, 0}, {"n", true, 0, 0}, {"p", false, -1, -1}};
+  } cases[] = {{"d", true, -1, 3}, {"h", true, 1, 3}, {"n", true, 0, 3}, {"p", false, -1, -1}};
+  // The DF signal plot ends with phgPlot 3: power circles drawn after it
+  // leave the signal reports out.
   for (auto& c : cases) {
     df = DfState{};
     plot = PlotState{};
