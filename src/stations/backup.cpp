@@ -547,7 +547,7 @@ void ReplayRecords(char kind, const std::string& call) {
     TextToPosition(record);
     t.positTable[scratch] = record;
     t.plotState[scratch] = -1;
-    if (!call.empty()) CallAutoTrack(scratch);
+    if (!call.empty()) CallAutoTrack(scratch, true);
     CallDrwUnit(scratch, 0);
     if (!ReplayKey()) break;
     Sleep(backup.replayDelay);
