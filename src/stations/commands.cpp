@@ -230,7 +230,7 @@ void ShowHooked(int index) {
   tables.currentLatest = FindLatest(rec.Mid(1, 10));
   StationSummary(colour);
   if (hooked) {
-    PrintAt(bottom, 1, kHookedCmds);
+    PrintAt(bottom, 1, PadTo(kHookedCmds, 80));
     FrameRow(bottom, 14);
   } else {
     PrintAt(bottom, 1, Spaces(80));
@@ -316,7 +316,7 @@ void StepObjects(int direction) {
   Position p = TextToPosition(tables.positTable[found]);
   if (std::fabs(p.lat - view.viewLat) > view.range / 55 ||
       std::fabs(p.lon - view.viewLon) > view.range / 38) {
-    PrintAt(loop.bottomRow, 1, kOffScreen);
+    PrintAt(loop.bottomRow, 1, PadTo(kOffScreen, 80));
     FrameRow(loop.bottomRow, 14);
   }
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 
 #include "core/keys.h"
 #include "core/loop.h"
@@ -146,7 +147,23 @@ constexpr VarEntry kObjectVars[] = {
     {"hisMove", &objects.hisMove},
 };
 
-void RegisterObjectVars() { RegisterVars(kObjectVars); }
+void RegisterObjectVars() {
+  RegisterVars(kObjectVars);
+  // Own objects ("+" live, "_" killed) with their timers:
+  // INDEX|RECORD|DUE|INTERVAL.
+  RegisterDump("objects", [](std::vector<std::string>& lines) {
+    int last = std::min({tables.positCount, static_cast<int>(tables.nextXmtTime.size()) - 1,
+                         static_cast<int>(tables.xmtInterval.size()) - 1});
+    for (int i = 1; i <= last; ++i) {
+      const Record& rec = tables.positTable[i];
+      if (rec.At(18) != '+' && rec.At(18) != '_') continue;
+      char due[32];
+      std::snprintf(due, sizeof due, "%.2f", tables.nextXmtTime[i]);
+      lines.push_back(std::to_string(i) + "|" + rec.Text() + "|" + due + "|" +
+                      NumField(tables.xmtInterval[i]));
+    }
+  });
+}
 
 std::string ObjectText(const Record& record, char flag) {
   return record.Mid(1, 9) + (flag == '_' ? "_" : "*") + RTrim(record.Mid(19));
