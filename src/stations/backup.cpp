@@ -304,6 +304,7 @@ void EmptyForLoad() {
   for (int i = 1; i <= kTrafficLast; ++i) t.trafficTable[i].Clear();
   t.latestCount = t.positCount = t.allCount = t.hourSlot = t.trafficSlot = 0;
   t.allHook = 0;
+  lists.dxMailCount = 0;
   // Indexes into the old position table name nothing any more.
   t.hookedIndex = t.trackedIndex = t.alarmIndex = t.pendingStation = t.currentStation = -1;
   received.inCount = 0;

@@ -206,7 +206,8 @@ void ObjSend(int index, char flag) {
     interval = NextObjectInterval(interval);
     now = Seconds();
     due = static_cast<float>(now + interval);
-    objects.nextObjTime = now + interval;
+    // The countdown names the earliest object due, which need not be this one.
+    objects.nextObjTime = std::min(objects.nextObjTime, now + interval);
   }
 }
 
