@@ -6,6 +6,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/position.h"
@@ -18,6 +19,8 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "stations/lists.h"
+#include "stations/latest_record.h"
+#include "stations/posit_record.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "transmit/objects.h"
@@ -75,7 +78,7 @@ void DrawHookCircle(int colour) {
   commands.hookCircleShown = false;
   // Only the map has a place for the circle; on the lists it would stand
   // over the text.
-  if (loop.screenMode != "MAP") return;
+  if (loop.screenMode != screens::kMap) return;
   commands.hookX = Xval(view.cursorLon);
   commands.hookY = Yval(view.cursorLat);
   Circle(commands.hookX, commands.hookY, kHookRadius, colour);
@@ -116,13 +119,13 @@ void CentreOn(int index) {
 // The list screen shown again after its first line changed.
 void ShowSelectionList() {
   const std::string& mode = loop.screenMode;
-  if (mode == "POSITS") ShowPositsList();
-  else if (mode == "LSL") LatestList();
-  else if (mode == "LSH") HeardList();
-  else if (mode == "LSD") DigiList();
+  if (mode == screens::kPosits) ShowPositsList();
+  else if (mode == screens::kLatestList) LatestList();
+  else if (mode == screens::kHeardList) HeardList();
+  else if (mode == screens::kDigiList) DigiList();
 }
 
-int& SelectionFirst() { return loop.screenMode == "POSITS" ? lists.positFirst : lists.latestFirst; }
+int& SelectionFirst() { return loop.screenMode == screens::kPosits ? lists.positFirst : lists.latestFirst; }
 
 void DrawMarker(int colour) {
   Circle(kMarkerX, commands.selectionRow, kMarkerRadius, colour);
@@ -172,7 +175,7 @@ std::string CursorPositionText() {
 
 bool OnListScreen() {
   const std::string& m = loop.screenMode;
-  return m != "MAP";
+  return m != screens::kMap;
 }
 
 }  // namespace
@@ -220,14 +223,14 @@ void ShowHooked(int index) {
   PlotCur();
   bool hooked = index == tables.hookedIndex;
   int colour = hooked ? 14 : 10;
-  char symbol = rec.At(44);
+  char symbol = posit::Symbol(rec);
   if (symbol == '_' || symbol == 'W') colour = 9;
   int bottom = loop.bottomRow;
   PrintColoured(bottom - 3, 1, hooked ? " Hooked " : " Cursr@ ", colour);
   DrawHookCircle(colour);
-  PrintAt(bottom - 3, 9, rec.Mid(1, 9) + Spaces(24));
+  PrintAt(bottom - 3, 9, posit::Call(rec) + Spaces(24));
   PrintAt(bottom - 2, 1, " Pos:" + PadTo(rec.Mid(18), 75));
-  tables.currentLatest = FindLatest(rec.Mid(1, 10));
+  tables.currentLatest = FindLatest(posit::Key(rec));
   StationSummary(colour);
   if (hooked) {
     PrintAt(bottom, 1, PadTo(kHookedCmds, 80));
@@ -301,7 +304,7 @@ void StepObjects(int direction) {
     i += direction > 0 ? 1 : -1;
     if (i > last) i = 0;
     if (i < 0) i = last;
-    if (IsObject(tables.positTable[i].At(18))) {
+    if (IsObject(posit::Type(tables.positTable[i]))) {
       found = i;
       break;
     }
@@ -323,7 +326,7 @@ void StepObjects(int direction) {
 
 bool SelectionScreen() {
   const std::string& m = loop.screenMode;
-  return m == "LSL" || m == "LSH" || m == "LSD" || m == "POSITS";
+  return m == screens::kLatestList || m == screens::kHeardList || m == screens::kDigiList || m == screens::kPosits;
 }
 
 void MoveSelection(int rows) {
@@ -371,14 +374,14 @@ void PositsHookedMenu() {
   } else if (answer == "#") {
     tables.plotState[line] = tables.plotState[line] != 0 ? 0.0f : -1.0f;
   } else if (answer == "U") {
-    if (rec.At(18) != '+') {
-      rec.PutChar(18, '+');
+    if (posit::Type(rec) != '+') {
+      rec.PutChar(posit::kType.col, '+');
       if (cfg.uplinksOn && line < static_cast<int>(tables.xmtInterval.size())) {
         tables.xmtInterval[line] = kKillInterval;
         tables.nextXmtTime[line] = static_cast<float>(Seconds());
       }
     } else {
-      rec.PutChar(18, '*');
+      rec.PutChar(posit::kType.col, '*');
     }
   } else if (answer == "T") {
     tables.trackedIndex = tables.trackedIndex == line ? -1 : line;
@@ -400,7 +403,7 @@ void PositsHookedMenu() {
       DrawMarker(14);
     }
   }
-  if (loop.screenMode == "POSITS") {
+  if (loop.screenMode == screens::kPosits) {
     int row = MarkerTextRow();
     int now = SelectedLine();
     if (row >= kFirstListRow && row <= kLastListRow)
@@ -431,14 +434,14 @@ void LatestHookedMenu() {
   int line = SelectedLine();
   if (line < 0 || line > LastLatest()) return;
   tables.currentLatest = line;
-  std::string call10 = tables.latestTable[line].Mid(1, 10);
-  int posit = FindPosit(call10);
-  if (posit >= 0) {
-    tables.hookedIndex = posit;
-    ShowHooked(posit);
+  std::string call10 = latest::Key(tables.latestTable[line]);
+  int positAt = FindPosit(call10);
+  if (positAt >= 0) {
+    tables.hookedIndex = positAt;
+    ShowHooked(positAt);
   }
   std::string answer =
-      MenuPrompt("L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
+      MenuPrompt("L-LIST HOOKED COMMANDS:   All beacons,  Create positAt,  Delete,  HOMEmap");
   if (answer == "D" && line > 0) {
     if (DeleteLatest(line)) {
       ShowSelectionList();
@@ -447,14 +450,14 @@ void LatestHookedMenu() {
       DrawMarker(14);
     }
   } else if (answer == "H" || HomeKey(answer)) {
-    if (posit >= 0) CentreOn(posit);
+    if (positAt >= 0) CentreOn(positAt);
   } else if (answer == "A") {
     lists.allOnlyCall = call10.substr(0, 9);
     tables.currentLatest = line;
     AllList();
   } else if (answer == "C") {
-    if (posit >= 0) {
-      CentreOn(posit);
+    if (positAt >= 0) {
+      CentreOn(positAt);
     } else {
       int added = AddPosit(call10);
       RedrawMap();
@@ -468,10 +471,10 @@ void MoveStation() {
   int index = tables.hookedIndex;
   if (!ValidPosit(index)) return;
   Record rec = tables.positTable[index];
-  rec.Put(26, CursorPositionText());
+  rec.Put(posit::kPosition.col, CursorPositionText());
   if (!EditPosit(rec)) return;
   if (index > 0) {
-    rec.PutChar(18, '+');
+    rec.PutChar(posit::kType.col, '+');
   } else if (cfg.gpsOn || cfg.spmMode) {
     // The operator placed the own station: the GPS no longer moves it.
     cfg.offGps = true;
@@ -485,8 +488,8 @@ void MoveStation() {
 void KillObject(int index) {
   if (!ValidPosit(index)) return;
   Record& rec = tables.positTable[index];
-  if (rec.At(18) != '+') return;
-  rec.PutChar(18, '_');
+  if (posit::Type(rec) != '+') return;
+  rec.PutChar(posit::kType.col, '_');
   if (index < static_cast<int>(tables.xmtInterval.size())) {
     tables.xmtInterval[index] = kKillInterval;
     tables.nextXmtTime[index] = static_cast<float>(Seconds());
@@ -501,13 +504,13 @@ void AddObjectAtCursor() {
   name = RTrim(Left(name, 9));
   Record rec(kPositLength, PadTo(name, 10) + stamps.timeStamp + " " + stamps.stampField + pos +
                                "/object");
-  rec.PutChar(18, '+');
+  rec.PutChar(posit::kType.col, '+');
   if (!EditPosit(rec)) return;
   int index = FindPosit(PadTo(name, 10));
   if (index < 0) index = AddPosit(PadTo(name, 10));
   // The own station's record keeps its time-stamp field; every other
   // record is an uplinked object of this station.
-  rec.PutChar(18, index == 0 ? '@' : '+');
+  rec.PutChar(posit::kType.col, index == 0 ? '@' : '+');
   StoreOwn(index, rec);
   ScheduleStored(index);
   tables.hookedIndex = -1;
@@ -518,7 +521,7 @@ void NextWxStation() {
   int last = LastPosit();
   int from = commands.wxIndex + 1;
   for (int i = std::max(from, 0); i <= last; ++i) {
-    char symbol = tables.positTable[i].At(44);
+    char symbol = posit::Symbol(tables.positTable[i]);
     if (symbol == '_' || symbol == 'W') {
       commands.wxIndex = i;
       ShowWxLine(i);
@@ -550,33 +553,33 @@ void FindStation() {
   } else {
     std::string key = Upper(answer);
     int len = static_cast<int>(key.size());
-    int latest = -1, posit = -1;
+    int latestAt = -1, positAt = -1;
     for (int i = 0; i <= LastLatest(); ++i)
-      if (Upper(tables.latestTable[i].Mid(1, len)) == key) latest = i;
+      if (Upper(tables.latestTable[i].Mid(1, len)) == key) latestAt = i;
     for (int i = 0; i <= LastPosit(); ++i)
-      if (Upper(tables.positTable[i].Mid(1, len)) == key) posit = i;
-    if (latest >= 0 || posit >= 0) {
-      tables.currentLatest = latest;
+      if (Upper(tables.positTable[i].Mid(1, len)) == key) positAt = i;
+    if (latestAt >= 0 || positAt >= 0) {
+      tables.currentLatest = latestAt;
       if (OnListScreen()) {
-        if (posit >= 0 && (loop.screenMode == "POSITS" || latest < 0)) {
-          lists.positFirst = 16 * (posit / 16);
+        if (positAt >= 0 && (loop.screenMode == screens::kPosits || latestAt < 0)) {
+          lists.positFirst = 16 * (positAt / 16);
           ShowPositsList();
-          MarkerToRow(posit - lists.positFirst + kFirstListRow);
+          MarkerToRow(positAt - lists.positFirst + kFirstListRow);
         } else {
-          lists.latestFirst = 16 * (latest / 16);
-          if (loop.screenMode == "LSH") HeardList();
-          else if (loop.screenMode == "LSD") DigiList();
+          lists.latestFirst = 16 * (latestAt / 16);
+          if (loop.screenMode == screens::kHeardList) HeardList();
+          else if (loop.screenMode == screens::kDigiList) DigiList();
           else LatestList();
-          MarkerToRow(latest - lists.latestFirst + kFirstListRow);
+          MarkerToRow(latestAt - lists.latestFirst + kFirstListRow);
         }
         DrawMarker(14);
-      } else if (posit >= 0) {
-        tables.hookedIndex = posit;
-        CentreOn(posit);
+      } else if (positAt >= 0) {
+        tables.hookedIndex = positAt;
+        CentreOn(positAt);
       } else {
         int row = loop.bottomRow - 3;
         EraseHookCircle();
-        PrintAt(row, 1, PadTo(" CALL:  " + tables.latestTable[latest].Mid(1, 9), 41));
+        PrintAt(row, 1, PadTo(" CALL:  " + latest::Call(tables.latestTable[latestAt]), 41));
         StationSummary(10);
       }
       return;

@@ -10,6 +10,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "df/df_unit.h"
@@ -21,6 +22,8 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "stations/latest_record.h"
+#include "stations/posit_record.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "symbols/symbols.h"
@@ -73,7 +76,7 @@ CourseFields ReadCourseFields(const Record& rec) {
     if (s.find('%') == std::string::npos && Val(s) != 0) f.speed = s;
   }
   std::string head = rec.Mid(45, 3);
-  if (head == "PHG" || head == "Pwr" || rec.At(44) == '\\') f.commentStart = kAfterCourseCol;
+  if (head == "PHG" || head == "Pwr" || posit::Symbol(rec) == '\\') f.commentStart = kAfterCourseCol;
   return f;
 }
 
@@ -90,7 +93,7 @@ void GameMove(Record& record) {
   // Only the newest move stays an uplinked object of this station.
   int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
   for (int i = 0; i <= last; ++i)
-    if (tables.positTable[i].At(18) == '+') tables.positTable[i].PutChar(18, '*');
+    if (posit::Type(tables.positTable[i]) == '+') tables.positTable[i].PutChar(posit::kType.col, '*');
   std::string mine = "My Move #" + NumText(static_cast<float>(objects.moveNo));
   std::string his = "His #" + NumText(static_cast<float>(objects.hisMove));
   PrintAt(2, 20, mine);
@@ -156,7 +159,7 @@ void RegisterObjectVars() {
                          static_cast<int>(tables.xmtInterval.size()) - 1});
     for (int i = 1; i <= last; ++i) {
       const Record& rec = tables.positTable[i];
-      if (rec.At(18) != '+' && rec.At(18) != '_') continue;
+      if (posit::Type(rec) != '+' && posit::Type(rec) != '_') continue;
       char due[32];
       std::snprintf(due, sizeof due, "%.2f", tables.nextXmtTime[i]);
       lines.push_back(std::to_string(i) + "|" + rec.Text() + "|" + due + "|" +
@@ -166,7 +169,7 @@ void RegisterObjectVars() {
 }
 
 std::string ObjectText(const Record& record, char flag) {
-  return record.Mid(1, 9) + (flag == '_' ? "_" : "*") + RTrim(record.Mid(19));
+  return posit::Call(record) + (flag == '_' ? "_" : "*") + RTrim(record.Mid(19));
 }
 
 float NextObjectInterval(float interval) {
@@ -191,7 +194,7 @@ void ObjSend(int index, char flag) {
   PathSwitch();
   bool forced = loop.commandKey == "X";
   if (!((due < now && cfg.autoXmt) || forced)) return;
-  if (loop.screenMode == "MAP" && !df.plotOn) {
+  if (loop.screenMode == screens::kMap && !df.plotOn) {
     // The object is drawn anew where it now stands; its mark stays.
     float mark = tables.plotState[index];
     CallDrwUnit(index, 0);
@@ -247,10 +250,10 @@ bool EditPosit(Record& record) {
   copy.PutField(11, 7, stamps.timeStamp + " ");
   ShowCopy(copy);
   std::string symbol = SymbolMenu();
-  if (!symbol.empty()) copy.PutChar(44, symbol[0]);
+  if (!symbol.empty()) copy.PutChar(posit::kSymbol.col, symbol[0]);
   CourseFields fields = ReadCourseFields(copy);
   int commentStart = fields.commentStart;
-  char sym = copy.At(44);
+  char sym = posit::Symbol(copy);
   bool df = false;
   if (sym == 'l') {
     AreaDialog(copy);
