@@ -18,6 +18,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "sources/streets.h"
 #include "stations/lists.h"
 #include "stations/latest_record.h"
 #include "stations/posit_record.h"
@@ -268,6 +269,8 @@ void AutoTrack(int index, bool forced) {
     moved = true;
   }
   if (moved) RedrawMap();
+  // The street atlas follows the station too.
+  if (cfg.streetsOut) StreetsExport();
 }
 
 void FindAtCursor() {
