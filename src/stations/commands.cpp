@@ -80,8 +80,9 @@ void DrawHookCircle(int colour) {
   // Only the map has a place for the circle; on the lists it would stand
   // over the text.
   if (loop.screenMode != screens::kMap) return;
-  commands.hookX = Xval(view.cursorLon);
-  commands.hookY = Yval(view.cursorLat);
+  // Around the cursor image where it stands (the perspective view moves it).
+  commands.hookX = view.cursorDrawn ? static_cast<float>(view.drawnX) : view.cursorX;
+  commands.hookY = view.cursorDrawn ? static_cast<float>(view.drawnY) : view.cursorY;
   Circle(commands.hookX, commands.hookY, kHookRadius, colour);
   commands.hookCircleShown = true;
 }
@@ -250,8 +251,9 @@ void AutoTrack(int index, bool forced) {
   Position p = TextToPosition(tables.positTable[index]);
   // A station without a position yet has nowhere to be followed to.
   if (p.lat == 0 && p.lon == 0) return;
-  double cosLat = std::cos(view.viewLat / 57.296);
-  if (std::fabs(cosLat) < 0.01) cosLat = 0.01;
+  // The map's scale at the view latitude, as the last redraw left it.
+  double cosLat = view.cosLat;
+  if (!(std::fabs(cosLat) >= 0.01)) cosLat = 0.01;
   float t = static_cast<float>(view.range / (75 * std::fabs(cosLat)));
   float v = 0.7f * view.range / 75;
   float o = forced ? 1.0f : 0.8f;

@@ -1,6 +1,7 @@
 // Station commands: hooking at the cursor and by stepping, the hooked
 // display, the POSITS and LATEST hooked commands, the list marker,
 // automatic tracking, find, the query texts, and adding and moving objects.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,7 @@ TEST_F(CommandsTest, AutoTrackFollowsTheTrackedStation) {
       {"no position yet", 2, false, "0000.00N/00000.00W", 39, 77},
   };
   for (const Case& c : cases) {
+    view.cosLat = std::cos(39 / 57.296f);  // as a redraw at latitude 39 leaves it
     view.viewLat = 39;
     view.viewLon = 77;
     tables.trackedIndex = 2;
