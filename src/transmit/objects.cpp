@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/channel_settings.h"
 #include "core/keys.h"
 #include "core/loop.h"
 #include "core/screen_modes.h"
@@ -203,7 +204,8 @@ void ObjSend(int index, char flag) {
   AnnounceSend();
   Wait(cfg.hfBand ? 0.8 : 0.4);
   Record& rec = tables.positTable[index];
-  SendInfo(ObjectText(rec, flag));
+  // With today's forms on, the object goes out behind its ";".
+  SendInfo(TodaysForm(';', ObjectText(rec, flag)));
   rec.PutField(11, 6, stamps.timeStamp);
   if (!forced) {
     interval = NextObjectInterval(interval);

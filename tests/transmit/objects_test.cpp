@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/channel_settings.h"
 #include "core/loop.h"
 #include "core/settings.h"
 #include "link/link_fixture.h"
@@ -143,6 +144,14 @@ TEST_F(ObjectsTest, ControlBytesNeverReachTheTnc) {
   ObjSend(1, '+');
   std::string sent = TakeSent(1);
   EXPECT_EQ(sent, "EVENT    *101200/3907.50N/07715.00W/090/010/ABCD\r");
+}
+
+TEST_F(ObjectsTest, TodaysFormLeadsWithASemicolon) {
+  channel.todaysForms = 1;
+  tables.nextXmtTime[1] = static_cast<float>(Seconds() - 1);
+  ObjSend(1, '+');
+  EXPECT_EQ(TakeSent(1), ";EVENT    *101200/3907.50N/07715.00W/090/010/Field day\r");
+  ResetChannelSettings();
 }
 
 TEST_F(ObjectsTest, EditDialogCases) {
