@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/loop.h"
 #include "core/screen_modes.h"
@@ -72,14 +73,14 @@ bool HomeKey(const std::string& key) {
   return key.size() == 2 && key[0] == '\0' && key[1] == static_cast<char>(kKeyHome);
 }
 
-float RowHeight() { return loop.rowHeight > 0 ? loop.rowHeight : 14; }
+float RowHeight() { return display.rowHeight > 0 ? display.rowHeight : 14; }
 
 void DrawHookCircle(int colour) {
   if (commands.hookCircleShown) Circle(commands.hookX, commands.hookY, kHookRadius, 0);
   commands.hookCircleShown = false;
   // Only the map has a place for the circle; on the lists it would stand
   // over the text.
-  if (loop.screenMode != screens::kMap) return;
+  if (keys.screenMode != screens::kMap) return;
   // Around the cursor image where it stands (the perspective view moves it).
   commands.hookX = view.cursorDrawn ? static_cast<float>(view.drawnX) : view.cursorX;
   commands.hookY = view.cursorDrawn ? static_cast<float>(view.drawnY) : view.cursorY;
@@ -93,12 +94,12 @@ void EraseHookCircle() {
 }
 
 void NothingFound() {
-  int row = loop.bottomRow - 3;
+  int row = display.bottomRow - 3;
   EraseHookCircle();
   PrintAt(row, 1, PadTo("Nothing found...", 80));
   FrameRow(row, 10);
-  PrintAt(loop.bottomRow, 1, Spaces(80));
-  FrameRow(loop.bottomRow, 0);
+  PrintAt(display.bottomRow, 1, Spaces(80));
+  FrameRow(display.bottomRow, 0);
 }
 
 // The view centre takes the record's position unless the key was Home,
@@ -110,7 +111,7 @@ void CentreOn(int index) {
     view.cursorLat = p.lat;
     view.cursorLon = p.lon;
   }
-  if (!HomeKey(loop.commandKey)) {
+  if (!HomeKey(keys.commandKey)) {
     view.viewLat = view.cursorLat;
     view.viewLon = view.cursorLon;
     RedrawMap();
@@ -120,14 +121,14 @@ void CentreOn(int index) {
 
 // The list screen shown again after its first line changed.
 void ShowSelectionList() {
-  const std::string& mode = loop.screenMode;
+  const std::string& mode = keys.screenMode;
   if (mode == screens::kPosits) ShowPositsList();
   else if (mode == screens::kLatestList) LatestList();
   else if (mode == screens::kHeardList) HeardList();
   else if (mode == screens::kDigiList) DigiList();
 }
 
-int& SelectionFirst() { return loop.screenMode == screens::kPosits ? lists.positFirst : lists.latestFirst; }
+int& SelectionFirst() { return keys.screenMode == screens::kPosits ? lists.positFirst : lists.latestFirst; }
 
 void DrawMarker(int colour) {
   Circle(kMarkerX, commands.selectionRow, kMarkerRadius, colour);
@@ -176,7 +177,7 @@ std::string CursorPositionText() {
 }
 
 bool OnListScreen() {
-  const std::string& m = loop.screenMode;
+  const std::string& m = keys.screenMode;
   return m != screens::kMap;
 }
 
@@ -227,7 +228,7 @@ void ShowHooked(int index) {
   int colour = hooked ? 14 : 10;
   char symbol = posit::Symbol(rec);
   if (symbol == '_' || symbol == 'W') colour = 9;
-  int bottom = loop.bottomRow;
+  int bottom = display.bottomRow;
   PrintColoured(bottom - 3, 1, hooked ? " Hooked " : " Cursr@ ", colour);
   DrawHookCircle(colour);
   PrintAt(bottom - 3, 9, posit::Call(rec) + Spaces(24));
@@ -294,7 +295,7 @@ void FindAtCursor() {
     tables.hookedIndex = found;
   } else {
     tables.hookedIndex = -1;
-    loop.alarmRaised = false;
+    tables.alarmRaised = false;
     loop.alarmShown = false;
   }
   ShowHooked(found);
@@ -324,13 +325,13 @@ void StepObjects(int direction) {
   Position p = TextToPosition(tables.positTable[found]);
   if (std::fabs(p.lat - view.viewLat) > view.range / 55 ||
       std::fabs(p.lon - view.viewLon) > view.range / 38) {
-    PrintAt(loop.bottomRow, 1, PadTo(kOffScreen, 80));
-    FrameRow(loop.bottomRow, 14);
+    PrintAt(display.bottomRow, 1, PadTo(kOffScreen, 80));
+    FrameRow(display.bottomRow, 14);
   }
 }
 
 bool SelectionScreen() {
-  const std::string& m = loop.screenMode;
+  const std::string& m = keys.screenMode;
   return m == screens::kLatestList || m == screens::kHeardList || m == screens::kDigiList || m == screens::kPosits;
 }
 
@@ -393,7 +394,7 @@ void PositsHookedMenu() {
   } else if (answer == "A") {
     if (tables.alarmIndex == line) {
       tables.alarmIndex = -1;
-      loop.alarmRaised = false;
+      tables.alarmRaised = false;
       loop.alarmShown = false;
     } else {
       tables.alarmIndex = line;
@@ -408,7 +409,7 @@ void PositsHookedMenu() {
       DrawMarker(14);
     }
   }
-  if (loop.screenMode == screens::kPosits) {
+  if (keys.screenMode == screens::kPosits) {
     int row = MarkerTextRow();
     int now = SelectedLine();
     if (row >= kFirstListRow && row <= kLastListRow)
@@ -566,14 +567,14 @@ void FindStation() {
     if (latestAt >= 0 || positAt >= 0) {
       tables.currentLatest = latestAt;
       if (OnListScreen()) {
-        if (positAt >= 0 && (loop.screenMode == screens::kPosits || latestAt < 0)) {
+        if (positAt >= 0 && (keys.screenMode == screens::kPosits || latestAt < 0)) {
           lists.positFirst = 16 * (positAt / 16);
           ShowPositsList();
           MarkerToRow(positAt - lists.positFirst + kFirstListRow);
         } else {
           lists.latestFirst = 16 * (latestAt / 16);
-          if (loop.screenMode == screens::kHeardList) HeardList();
-          else if (loop.screenMode == screens::kDigiList) DigiList();
+          if (keys.screenMode == screens::kHeardList) HeardList();
+          else if (keys.screenMode == screens::kDigiList) DigiList();
           else LatestList();
           MarkerToRow(latestAt - lists.latestFirst + kFirstListRow);
         }
@@ -582,7 +583,7 @@ void FindStation() {
         tables.hookedIndex = positAt;
         CentreOn(positAt);
       } else {
-        int row = loop.bottomRow - 3;
+        int row = display.bottomRow - 3;
         EraseHookCircle();
         PrintAt(row, 1, PadTo(" CALL:  " + latest::Call(tables.latestTable[latestAt]), 41));
         StationSummary(10);
@@ -615,7 +616,7 @@ void QueryCommand() {
 void ClearHookedDisplay() {
   tables.hookedIndex = -1;
   EraseHookCircle();
-  for (int row = loop.bottomRow - 3; row <= loop.bottomRow; ++row) {
+  for (int row = display.bottomRow - 3; row <= display.bottomRow; ++row) {
     PrintAt(row, 1, Spaces(80));
     FrameRow(row, 0);
   }

@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "platform/keyboard.h"
 
@@ -38,7 +39,7 @@ double CwUnitTicks() {
 
 void SendCw(std::string_view text) {
   ShowPrompt(" Paused - Sending CW", 14);
-  loop.diagText = "Inside CW";
+  recover.diagText = "Inside CW";
   double unit = CwUnitTicks();
   for (char c : text) {
     std::string_view code = MorseCode(c);

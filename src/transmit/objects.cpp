@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display.h"
 #include "core/channel_settings.h"
 #include "core/keys.h"
 #include "core/loop.h"
@@ -82,7 +83,7 @@ CourseFields ReadCourseFields(const Record& rec) {
 }
 
 void ShowCopy(const Record& copy) {
-  int row = loop.bottomRow;
+  int row = display.bottomRow;
   PrintAt(row, 1, PadTo(" POS: " + copy.Mid(1, 74), 80));
   FrameRow(row, 11);
 }
@@ -99,7 +100,7 @@ void GameMove(Record& record) {
   std::string his = "His #" + NumText(static_cast<float>(objects.hisMove));
   PrintAt(2, 20, mine);
   PrintAt(2, 35, his);
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   Box(8.0 * 19 - 2, rh, 8.0 * (34 + his.size()) + 1, 2 * rh - 1, 14);
 }
 
@@ -193,9 +194,9 @@ void ObjSend(int index, char flag) {
   if (due - now > 0 && due < objects.nextObjTime) objects.nextObjTime = due;
   xmt.wantedVia = cfg.unprotoVia;
   PathSwitch();
-  bool forced = loop.commandKey == "X";
+  bool forced = keys.commandKey == "X";
   if (!((due < now && cfg.autoXmt) || forced)) return;
-  if (loop.screenMode == screens::kMap && !df.plotOn) {
+  if (keys.screenMode == screens::kMap && !df.plotOn) {
     // The object is drawn anew where it now stands; its mark stays.
     float mark = tables.plotState[index];
     CallDrwUnit(index, 0);

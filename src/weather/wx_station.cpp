@@ -1,5 +1,6 @@
 #include "weather/wx_station.h"
 
+#include "core/display.h"
 #include "core/loop.h"
 #include "core/unbuilt.h"
 #include "core/settings.h"
@@ -43,7 +44,7 @@ void ShowWxLine(int index) {
   }
   Locate(1, 17);
   Print(line);
-  Box(132, 0, 402, loop.rowHeight - 1, 9);
+  Box(132, 0, 402, display.rowHeight - 1, 9);
 }
 
 

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/display.h"
+#include "core/keys.h"
 #include "core/loop.h"
 #include "core/settings.h"
 #include "decode/position.h"
@@ -30,7 +32,7 @@ struct CommandsTest : LinkTest {
     view.viewLat = 39;
     view.viewLon = 77;
     view.range = 64;
-    loop.screenMode = "MAP";
+    keys.screenMode = "MAP";
     tables.positCount = 4;
     tables.positTable[1].Assign("W1AW      101200 !******/4140.00N/07240.00W-Home station");
     tables.positTable[2].Assign("K2ABC     101200 !******/3900.00N/07700.00W>Mobile");
@@ -55,7 +57,7 @@ struct CommandsTest : LinkTest {
   }
   // The marker on list line `line` of the screen shown (first line 0).
   static void MarkerOn(int line) {
-    commands.selectionRow = (line + 6 - 0.5f) * loop.rowHeight;
+    commands.selectionRow = (line + 6 - 0.5f) * display.rowHeight;
   }
 };
 
@@ -74,13 +76,13 @@ TEST_F(CommandsTest, EnterAtTheCursorHooksUnhooksOrFindsNothing) {
   };
   for (const Case& c : cases) {
     tables.hookedIndex = c.hookedBefore;
-    loop.alarmRaised = true;
+    tables.alarmRaised = true;
     CursorAt(c.lat, c.lon);
     FindAtCursor();
     EXPECT_EQ(tables.hookedIndex, c.hookedAfter) << c.name;
     EXPECT_EQ(Row(22).substr(0, std::string(c.label).size()), c.label) << c.name;
     if (std::string(c.name) == "again unhooks") {
-      EXPECT_FALSE(loop.alarmRaised);
+      EXPECT_FALSE(tables.alarmRaised);
     }
   }
 }
@@ -182,14 +184,14 @@ TEST_F(CommandsTest, TogglesAndDeletingKeepsTrackingOnItsStation) {
   ShowPositsList();
   tables.trackedIndex = 2;
   tables.alarmIndex = 2;
-  loop.alarmRaised = loop.alarmShown = true;
+  tables.alarmRaised = loop.alarmShown = true;
   MarkerOn(2);
   Keys("TA");
   PositsHookedMenu();
   PositsHookedMenu();
   EXPECT_EQ(tables.trackedIndex, -1);
   EXPECT_EQ(tables.alarmIndex, -1);
-  EXPECT_FALSE(loop.alarmRaised || loop.alarmShown);
+  EXPECT_FALSE(tables.alarmRaised || loop.alarmShown);
   // Delete W1AW, before the tracked K2ABC: tracking moves with it.
   tables.trackedIndex = 2;
   MarkerOn(1);
@@ -234,7 +236,7 @@ TEST_F(CommandsTest, MarkerMovesPagesAndSelects) {
   MoveSelection(-1);              // above it: the page before
   EXPECT_EQ(lists.positFirst, 0);
   EXPECT_EQ(SelectedLine(), 15);
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   EXPECT_EQ(SelectedLine(), -1);
 }
 
@@ -262,11 +264,11 @@ TEST_F(CommandsTest, LatestHookedCommands) {
   tables.allCount = 2;
   tables.allBeaconList[1].Assign("W1AW      101200 Home station");
   tables.allBeaconList[2].Assign("N3DEF     101200 Other");
-  loop.screenMode = "LSL";
+  keys.screenMode = "LSL";
   MarkerOn(1);
   Keys("A");
   LatestHookedMenu();
-  EXPECT_EQ(loop.screenMode, "ALL");
+  EXPECT_EQ(keys.screenMode, "ALL");
   EXPECT_EQ(RTrim(Mid(Row(2), 18)), "ONLY FROM THE STATION W1AW");
   EXPECT_EQ(RTrim(Row(6)), "W1AW      101200 Home station");
   EXPECT_EQ(RTrim(Row(7)), "");
@@ -316,10 +318,10 @@ TEST_F(CommandsTest, FindByCallOnTheListsAndTheMap) {
   LatestList();
   Keys("N3\r");
   FindStation();
-  EXPECT_EQ(loop.screenMode, "LSL");
+  EXPECT_EQ(keys.screenMode, "LSL");
   EXPECT_EQ(SelectedLine(), 2);
   // On the map: hooked and centred.
-  loop.screenMode = "MAP";
+  keys.screenMode = "MAP";
   Keys("k2abc\r");
   FindStation();
   EXPECT_EQ(tables.hookedIndex, 2);

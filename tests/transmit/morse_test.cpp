@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/settings.h"
 #include "test_backend.h"
 #include "transmit/morse.h"
@@ -53,7 +54,7 @@ TEST_F(MorseTest, TonesOfCharactersAtTheSetSpeed) {
     SendCw(c.text);
     EXPECT_EQ(backend.tones, c.tones) << c.name;
   }
-  EXPECT_EQ(loop.diagText, "Inside CW");
+  EXPECT_EQ(recover.diagText, "Inside CW");
   EXPECT_EQ(ScreenRowText(24).substr(0, 20), " Paused - Sending CW");
 }
 

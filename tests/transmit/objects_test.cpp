@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/channel_settings.h"
+#include "core/keys.h"
 #include "core/loop.h"
 #include "core/settings.h"
 #include "link/link_fixture.h"
@@ -77,7 +78,7 @@ TEST_F(ObjectsTest, ObjectStepCases) {
     tables.positTable[1].PutChar(18, c.type);
     cfg.uplinksOn = c.uplinks;
     cfg.autoXmt = c.autoXmt;
-    loop.commandKey = c.forced ? "X" : "";
+    keys.commandKey = c.forced ? "X" : "";
     double now = Seconds();
     tables.nextXmtTime[1] = static_cast<float>(now + c.dueIn);
     tables.xmtInterval[1] = c.interval;
@@ -97,7 +98,7 @@ TEST_F(ObjectsTest, ObjectStepCases) {
     EXPECT_FLOAT_EQ(tables.xmtInterval[1], c.intervalAfter) << c.name;
     EXPECT_EQ(objects.objPending, c.pending) << c.name;
   }
-  loop.commandKey.clear();
+  keys.commandKey.clear();
 }
 
 TEST_F(ObjectsTest, RepeatsGrowByHalfAndTheCountdownFollows) {
