@@ -129,6 +129,24 @@ TEST_F(MapListTest, AMissingListNeverEndsTheProgram) {
   EXPECT_EQ(Mid(ScreenRowText(25), 54, 15), "Track Memory is");
 }
 
+TEST_F(MapListTest, ChangeMapListTakesAnExtension) {
+  WriteList({"A.MAP,0,0,100"});
+  WriteList({"W1.MAP,0,0,20000", "W2.MAP,50,-10,3000"}, "MAPLIST.WLD");
+  struct {
+    const char* answer;
+    const char* name;
+    int mapCount;
+  } cases[] = {{"wld", "MAPLIST.WLD", 2}, {"usa", "MAPLIST.USA", 1},
+               {"toolong", "MAPLIST.USA", 1}, {"", "MAPLIST.USA", 1},
+               {"../", "MAPLIST.USA", 1}};  // no file-name extension: refused
+  for (auto& c : cases) {
+    AnswerLine(c.answer);
+    ChangeMapList();
+    EXPECT_EQ(cfg.mapListName, c.name) << c.answer;
+    EXPECT_EQ(maps.mapCount, c.mapCount) << c.answer;
+  }
+}
+
 TEST_F(MapListTest, ChooseMapTakesTheLastFittingEntry) {
   ParseMapList(
       "0\r\n0\r\n8\r\n0\r\n* BEGIN *\r\n"
