@@ -235,11 +235,14 @@ void ExtendedKey(unsigned char scan) {
       break;
     case kScanRight: MoveCursor(5, 0); break;
     case kScanLeft: MoveCursor(-5, 0); break;
-    // While the on-screen command list is open, Up and Down scroll it.
+    // While the on-screen command list is open, Up and Down scroll it; on
+    // the lists with a selection marker the marker moves.
     case kScanUp:
       if (keys.onScreenHelp != 0) {
         keys.onScreenHelp -= 3;
         OnScreenWindow(keys.onScreenHelp);
+      } else if (SelectionScreen()) {
+        MoveSelection(-1);
       } else {
         MoveCursor(0, -5);
       }
@@ -248,6 +251,8 @@ void ExtendedKey(unsigned char scan) {
       if (keys.onScreenHelp != 0) {
         keys.onScreenHelp += 3;
         OnScreenWindow(keys.onScreenHelp);
+      } else if (SelectionScreen()) {
+        MoveSelection(1);
       } else {
         MoveCursor(0, 5);
       }

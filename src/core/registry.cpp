@@ -19,6 +19,7 @@
 #include "maps/view.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
+#include "stations/commands.h"
 #include "stations/gis_export.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
@@ -28,6 +29,7 @@
 #include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
 #include "transmit/messages.h"
+#include "transmit/objects.h"
 
 const std::vector<std::string>& RegisterAllVars() {
   static bool done = false;
@@ -63,6 +65,8 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterBackupVars();
   RegisterChannelVars();
   RegisterExportCommand();
+  RegisterCommandVars();
+  RegisterObjectVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
   return refused;
 }

@@ -28,6 +28,7 @@
 #include "maps/view.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
+#include "stations/commands.h"
 #include "stations/lists.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
@@ -68,8 +69,9 @@ void ResetAllState() {
   sharedPort = SharedPortState{};
   ResetReportState();
   ResetMessageState();
-  objects = ObjectState{};
+  ResetObjectState();
   SetObjSendObserver(nullptr);
+  ResetCommandState();
   ResetChannelModes();
   ResetNmea();
   ResetView();

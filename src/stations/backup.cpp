@@ -315,6 +315,7 @@ void EmptyForLoad() {
   for (int i = 1; i <= kTrafficLast; ++i) t.trafficTable[i].Clear();
   t.latestCount = t.positCount = t.allCount = t.hourSlot = t.trafficSlot = 0;
   t.allHook = 0;
+  lists.dxMailCount = 0;
   // Indexes into the old position table name nothing any more.
   t.hookedIndex = t.trackedIndex = t.alarmIndex = t.pendingStation = t.currentStation = -1;
   received.inCount = 0;
@@ -559,7 +560,7 @@ void ReplayRecords(char kind, const std::string& call) {
     TextToPosition(record);
     t.positTable[scratch] = record;
     t.plotState[scratch] = -1;
-    if (!call.empty()) CallAutoTrack(scratch);
+    if (!call.empty()) CallAutoTrack(scratch, true);
     // Each point replaces the last one's course line; the replay's keys
     // choose labels and dots.
     mapDraw.showCalls = backup.replayCalls;

@@ -267,16 +267,24 @@ void AllList() {
   TitleBand(colour);
   bool hooked = tables.hookedIndex >= 0 && tables.hookedIndex <= tables.positCount &&
                 tables.hookedIndex < static_cast<int>(tables.positTable.size());
-  if (hooked) {
-    std::string call = posit::Call(tables.positTable[tables.hookedIndex]);
-    std::string title = "ONLY FROM THE STATION " + call;
+  std::string only;
+  only.swap(lists.allOnlyCall);
+  if (hooked) only = posit::Call(tables.positTable[tables.hookedIndex]);
+  if (!only.empty()) {
+    only = PadTo(only, 9);
+    // The title names the station summed up last; the lines are those of
+    // the hooked station.
+    int li = tables.currentLatest;
+    bool inLatest = li >= 0 && li <= LastIndex(tables.latestCount, tables.latestTable.size());
+    std::string title =
+        "ONLY FROM THE STATION " + (inLatest ? latest::Call(tables.latestTable[li]) : only);
     BandText(2, 18, title, colour);
     BoxCells(2, 18, static_cast<int>(title.size()), 10);
     Locate(kListFirstRow, 1);
     int last = LastIndex(tables.allCount, tables.allBeaconList.size());
     for (int i = 1; i <= last; ++i) {
       const Record& rec = tables.allBeaconList[i];
-      if (posit::Call(rec) == call) PrintLine(RTrim(rec.Text()));
+      if (latest::Call(rec) == only) PrintLine(RTrim(rec.Text()));
     }
     PrintLine("");
     return;
@@ -457,7 +465,7 @@ void OrderLists() {
 }
 
 void StationSummary(int colour) {
-  int station = tables.currentStation;
+  int station = tables.currentLatest;
   bool inLatest = station >= 0 && station <= LastIndex(tables.latestCount, tables.latestTable.size());
   int bottom = display.bottomRow;
   if (inLatest) PrintAt(bottom - 1, 1, PadTo(" Bcn:" + tables.latestTable[station].Mid(latest::kText.col, 74), 80));

@@ -20,6 +20,9 @@ struct ListState {
   int allFirst = 0;      // ALL
   int dxMailFirst = 0;   // DX mail
   int dxMailCount = 0;   // DX mail listing lines held in headerTable
+  // The next ALL screen shows only this station's beacons (the LATEST
+  // list's hooked "All beacons" for a station without a position record).
+  std::string allOnlyCall;
 };
 extern ListState lists;
 

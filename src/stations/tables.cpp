@@ -100,9 +100,9 @@ void CallDrwUnit(int index, int mode, bool erase) {
   if (seams.drwUnit) seams.drwUnit(index, mode);
   else DrwUnit(index, mode, erase);
 }
-void CallAutoTrack(int index) {
+void CallAutoTrack(int index, bool forced) {
   if (seams.autoTrack) seams.autoTrack(index);
-  else AutoTrack(index);
+  else AutoTrack(index, forced);
 }
 
 std::string Call10(std::string_view call) { return PadTo(call, posit::kKey.len); }
@@ -357,6 +357,7 @@ constexpr VarEntry kTableVars[] = {
     {"alarmIndex", &tables.alarmIndex},
     {"pendingStation", &tables.pendingStation},
     {"alarmRaised", &tables.alarmRaised},
+    {"currentLatest", &tables.currentLatest},
     // Capacities size the allocation and are read only.
     {"positCapacity", [] { return NumField(static_cast<float>(tables.positCapacity)); }},
     {"latestCapacity", [] { return NumField(static_cast<float>(tables.latestCapacity)); }},

@@ -90,6 +90,7 @@ struct StationTables {
   bool alarmRaised = false;  // the alarm station was heard; the loop shows it
   int pendingStation = -1;
   int currentStation = -1;            // the last found, added or stored station
+  int currentLatest = -1;             // latestTable index of the station summed up
 
   std::string ownCall = kNoOwnCall;  // 9 characters
 };
@@ -100,9 +101,10 @@ extern StationTables tables;
 // DrwUnit and AutoTrack through the seam (the replay of the backup files
 // draws its points the same way).
 // erase takes the last course line away and draws the point in light cyan
-// (a track point of the replay).
+// (a track point of the replay); the replay follows its chosen station
+// whether tracked or not (forced).
 void CallDrwUnit(int index, int mode, bool erase = false);
-void CallAutoTrack(int index);
+void CallAutoTrack(int index, bool forced = false);
 
 // Allocates every table empty; record 0 of positTable gets the own call
 // (tables.ownCall, which the reset keeps) and the no-position text.

@@ -297,13 +297,13 @@ void SendMsgs(std::string_view which) {
     bool bulletin = IsBulletin(line);
     bool send = (due < now || forced) && !(bulletin && which == "M") && !(!bulletin && which == "U");
     if (send) {
-      AnnounceSend();
       std::string prefix = outmsg::Get(line, outmsg::kPrefix);
       if (prefix == "To " || !SelectNamedPath(outmsg::Get(line, outmsg::kPathName))) {
         xmt.wantedVia = cfg.unprotoVia;
         PathSwitch();
       }
       SendInfo(TodaysForm(':', outmsg::Info(line)));
+      AnnounceSend();
       if (!forced) {
         float& interval = m.msgInterval[static_cast<size_t>(i)];
         interval = std::min(interval * 1.5f + 2, cfg.maxPeriod);

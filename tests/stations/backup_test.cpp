@@ -1,6 +1,7 @@
 #include "core/reset.h"
 #include "core/seams.h"
 #include "stations/backup.h"
+#include "stations/lists.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -203,7 +204,9 @@ TEST_F(BackupTest, SaveThenLoadRestoresEveryTable) {
   RestoreOutgoingLines({});
   view.viewLat = view.viewLon = 0;
   view.range = 8192;
+  lists.dxMailCount = 5;  // a DX mail listing of the tables before
   ASSERT_TRUE(LoadBackup("BAKS\\RT.BK", false));
+  EXPECT_EQ(lists.dxMailCount, 0);
   const StationTables& t = tables;
   EXPECT_TRUE(backup.ownFile);
   ASSERT_EQ(t.positCount, 5);

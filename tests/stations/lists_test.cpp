@@ -322,13 +322,13 @@ TEST_F(ListsTest, StationSummaryOnTheBottomRows) {
   Fill(2);
   tables.hourSlot = 2;
   tables.heardCounts[2][1] = 3;
-  tables.currentStation = 1;
+  tables.currentLatest = 1;
   StationSummary(13);
   EXPECT_EQ(Row(24), PadTo(" Bcn:text of ST101", 80));
   EXPECT_EQ(Row(22).substr(7, 1), "*");
   EXPECT_EQ(Row(22).substr(17, 24), PadTo(">APRS,WIDE*:", 24));
   EXPECT_EQ(Row(22).substr(41, 14), " Heard:  3  . ");
-  tables.currentStation = 9;  // not in the latest table
+  tables.currentLatest = 9;  // not in the latest table
   StationSummary(13);
   EXPECT_EQ(Row(24), Spaces(80));
   EXPECT_EQ(Row(22).substr(41), Spaces(38) + " ");

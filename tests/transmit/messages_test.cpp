@@ -68,6 +68,8 @@ TEST_F(MessagesTest, EntryQueuesTheLineAndSendsItAtOnce) {
   EXPECT_EQ(msgs.outMsgs[1], "To W1AW     :Hello there{1");
   EXPECT_EQ(msgs.msgSeq, 1);
   EXPECT_EQ(Sent(), std::vector<std::string>{"W1AW     :Hello there{1"});
+  // The sending notice follows the text handed to the TNC.
+  EXPECT_GE(xmt.lastAnnounceTime, report.lastXmtTime);
   EXPECT_FLOAT_EQ(msgs.msgInterval[1], 14);
   // Due again 14 s after the send began (the announcement takes a moment).
   EXPECT_NEAR(msgs.msgNextTime[1], Now() + 14, 0.5);
