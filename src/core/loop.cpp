@@ -61,6 +61,8 @@ namespace {
 constexpr int kTncPort = 1;
 constexpr int kSecondPort = 2;
 constexpr double kTickSpacing = 4.5;  // the periodic step runs 4.5 to 5.5 s apart
+constexpr int kLinesPerPass = 100;    // TNC lines taken in one pass at most
+constexpr double kPassSeconds = 0.2;  // and seconds spent on them
 
 void Trace(std::string_view step) {
   if (seams.trace) seams.trace(step);
@@ -163,8 +165,6 @@ void StoreDecoded(int station) {
   }
 }
 
-// A complete line waits in the TNC line buffer.
-bool BufferedTncLine() { return tncLink.tncBuffer.find('\r') != std::string::npos; }
 
 }  // namespace
 
@@ -358,10 +358,8 @@ bool MainLoopPass() {
     busy = true;
   }
 
-  // TNC lines once more than 9 bytes wait, so that a line is not read in
-  // pieces, or when a whole line already waits in the line buffer.
-  if (cfg.tncOn && cfg.firstPortRole == "TNC" &&
-      (BytesWaiting(kTncPort) > 9 || BufferedTncLine())) {
+  // TNC lines, also those already gathered in the line buffer.
+  if (cfg.tncOn && cfg.firstPortRole == "TNC" && Tnc().lineWaiting()) {
     Trace("tnc");
     TncLineLoop();
     busy = true;
@@ -409,21 +407,22 @@ bool MainLoopPass() {
 void TncLineLoop() {
   if (tables.viewBuffer.size() != static_cast<size_t>(kViewLines))
     tables.viewBuffer.resize(kViewLines);
-  // Lines that arrived together wait in the line buffer after the first
-  // read has emptied the port; they are taken in the same pass.
-  while (BytesWaiting(kTncPort) >= 1 || BufferedTncLine()) {
+  // Lines that arrived together are taken in the same pass, but only so
+  // many and for so long: keys, the periodic step and the quit dialog come
+  // round within a fraction of a second however busy the channel is, and
+  // what is left waits in the port's buffers for the next pass.
+  double start = Seconds();
+  for (int taken = 0; taken < kLinesPerPass && Tnc().lineWaiting(); ++taken) {
+    if (taken > 0 && std::fabs(Seconds() - start) > kPassSeconds) break;
     // Each line starts with nothing to store and the plain tag.
     nmea.storeNow = false;
     nmea.vtgArrived = false;
     decode.moveFlag = false;
     decode.lineTag = "Hrd:";
-    int before = BytesWaiting(kTncPort);
-    std::string bufferBefore = tncLink.tncBuffer;
-    std::string line = ReadTncLine();
+    std::string line;
+    // Nothing whole yet: the bytes wait for a later pass.
+    if (!Tnc().takeLine(line)) break;
     loop.lastTncLineTime = Seconds();
-    // Nothing could be taken: leave the bytes for a later pass rather than
-    // spin here.
-    if (line.empty() && tncLink.tncBuffer == bufferBefore && BytesWaiting(kTncPort) >= before) break;
     for (;;) {
       // Into the view buffer before decoding, so that the VIEW screen keeps
       // every line, decoded or not.

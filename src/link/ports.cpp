@@ -46,6 +46,14 @@ void PortNotice(std::string_view text) {
   screen.cursorCol = col;
 }
 
+// Leading line feeds and other controls go; STX starts ARNAV data and stays.
+void DropLeadingControls(std::string& line) {
+  std::size_t drop = 0;
+  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < 32 && line[drop] != 2)
+    ++drop;
+  line.erase(0, drop);
+}
+
 }  // namespace
 
 void ResetLinkState() { tncLink = LinkState{}; }
@@ -119,12 +127,53 @@ std::string ReadTncLine() {
       Sleep(std::min(0.01, 1 - elapsed));  // never past the second
     }
   }
-  // Leading line feeds and other controls go; STX starts ARNAV data and stays.
-  std::size_t drop = 0;
-  while (drop < line.size() && static_cast<unsigned char>(line[drop]) < 32 && line[drop] != 2)
-    ++drop;
-  line.erase(0, drop);
+  tncLink.partialSince = 0;
+  DropLeadingControls(line);
   return line;
+}
+
+namespace {
+
+bool PartialDue() {
+  if (tncLink.tncBuffer.empty()) return false;
+  if (tncLink.tncBuffer.size() >= kMaxLineBytes) return true;
+  return tncLink.partialSince != 0 && std::fabs(Seconds() - tncLink.partialSince) >= 1 - 1e-9;
+}
+
+}  // namespace
+
+bool TncLineWaiting() {
+  if (tncLink.tncBuffer.find('\r') != std::string::npos) return true;
+  int waiting = BytesWaiting(kPortTnc);
+  if (waiting > 9) return true;
+  return !tncLink.tncBuffer.empty() && (waiting > 0 || PartialDue());
+}
+
+bool TakeTncLine(std::string& line) {
+  std::size_t cr = tncLink.tncBuffer.find('\r');
+  if (cr == std::string::npos && tncLink.tncBuffer.size() < kMaxLineBytes) {
+    int waiting = BytesWaiting(kPortTnc);
+    if (waiting > 0) {
+      if (tncLink.partialSince == 0) tncLink.partialSince = Seconds();
+      tncLink.tncBuffer += ReadBytes(kPortTnc, waiting);
+      cr = tncLink.tncBuffer.find('\r');
+    }
+  }
+  if (cr != std::string::npos) {
+    line = tncLink.tncBuffer.substr(0, cr);
+    tncLink.tncBuffer.erase(0, cr + 1);
+    // The start of a line after it waits for more bytes, as a prompt
+    // without a line end waits for the command exchange that reads it.
+    tncLink.partialSince = 0;
+  } else if (PartialDue()) {
+    line.swap(tncLink.tncBuffer);
+    tncLink.tncBuffer.clear();
+    tncLink.partialSince = 0;
+  } else {
+    return false;
+  }
+  DropLeadingControls(line);
+  return true;
 }
 
 void DrainTnc() {
@@ -164,6 +213,13 @@ bool TncDsr() { return ModemStatus(kPortTnc); }
 
 constexpr VarEntry kLinkVars[] = {
     {"tncBuffer", &tncLink.tncBuffer},
+    // Lines (carriage returns) taken from each port, and bytes lost to a
+    // full receive buffer (fed in-memory ports only: a device's bytes wait
+    // in the operating system's buffer until there is room).
+    {"linesTaken1", [] { return std::to_string(PortLinesRead(kPortTnc)); }},
+    {"linesTaken2", [] { return std::to_string(PortLinesRead(kPortSecond)); }},
+    {"bytesDropped1", [] { return std::to_string(PortBytesDropped(kPortTnc)); }},
+    {"bytesDropped2", [] { return std::to_string(PortBytesDropped(kPortSecond)); }},
 };
 
 void RegisterLinkVars() {

@@ -4,6 +4,9 @@
 
 struct LinkState {
   std::string tncBuffer;  // bytes from the TNC not yet forming a line
+  // When the main loop began taking an unfinished line in tncBuffer (0: it
+  // is not; what a command exchange left there waits for more bytes).
+  double partialSince = 0;
 };
 extern LinkState tncLink;
 
@@ -24,6 +27,15 @@ std::string PortOpenText(const std::string& name, const std::string& rate);
 bool SecondPortWanted();
 // One line from the TNC port, waiting at most 1 s.
 std::string ReadTncLine();
+// The main loop's line input, which never waits: true with a whole line
+// when the TNC port holds one. A line that has stayed unfinished for 1 s,
+// or has grown to the longest a line may be, is delivered as it is, as
+// ReadTncLine would after its second.
+bool TakeTncLine(std::string& line);
+// True when the main loop has something to take: more than 9 bytes
+// waiting, a whole line gathered, or the start of one and more bytes (or
+// its second is up).
+bool TncLineWaiting();
 void DrainTnc();
 void TncPause(double seconds);
 void Wait(double seconds);

@@ -27,6 +27,10 @@ struct TncDriver {
   // One line from the TNC, waiting at most 1 s (then whatever part came,
   // as for a prompt without a line end).
   std::string (*readLine)();
+  // The main loop's monitor lines, without waiting: whether one can be
+  // taken, and taking it (false when none is whole yet).
+  bool (*lineWaiting)();
+  bool (*takeLine)(std::string& line);
   // Forgets what the TNC has printed and not yet been read.
   void (*drain)();
   // One information text (printable, without its line end) sent over a

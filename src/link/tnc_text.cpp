@@ -3,6 +3,7 @@
 // command, and command echoes read and dropped so that they never reach the
 // monitor decoder.
 #include <string>
+#include <vector>
 
 #include "core/keys.h"
 #include "core/display.h"
@@ -102,20 +103,54 @@ void EnterCommands() { TncPortWrite("\x03"); }
 
 void SendCommand(std::string_view command) { TncPortWrite(std::string(command) + "\r"); }
 
-void DropReply() { ReadTncLine(); }
 
 void LeaveCommands() { TncPortWrite("conv\r"); }
 
+// A monitor line the TNC printed while TRAQ waited for a prompt or an echo
+// (a busy channel goes on in command mode): it is a packet like any other.
+bool LooksLikeMonitorLine(const std::string& line) {
+  std::size_t gt = line.find('>');
+  if (gt == std::string::npos || gt < 2 || gt > 10) return false;
+  return line.find(':', gt) != std::string::npos && Right(line, 4) != "cmd:";
+}
+
+// Puts monitor lines read during a command exchange back in front of what
+// the line buffer holds, so that the main loop decodes them in their order.
+void HandBack(const std::vector<std::string>& lines) {
+  if (lines.empty()) return;
+  std::string front;
+  for (const std::string& line : lines) front += line + '\r';
+  tncLink.tncBuffer.insert(0, front);
+}
+
+// The next line that is not a monitor line (those are kept for the decoder).
+std::string ReadReply(std::vector<std::string>& kept) {
+  for (int guard = 0; guard < 64; ++guard) {
+    std::string line = ReadTncLine();
+    if (!LooksLikeMonitorLine(line)) return line;
+    kept.push_back(line);
+  }
+  return {};
+}
+
 bool AwaitPrompt() {
-  std::string line = ReadTncLine();
+  std::vector<std::string> kept;
+  std::string line = ReadReply(kept);
   if (line.empty()) {
     TncPortWrite("\r");
     TncPause(0.02);
-    line = ReadTncLine();
+    line = ReadReply(kept);
   }
+  HandBack(kept);
   bool prompt = Right(line, 4) == "cmd:";
   if (!prompt) ShowNotice(" TNC not responding ", 12);
   return prompt;
+}
+
+void DropReply() {
+  std::vector<std::string> kept;
+  ReadReply(kept);
+  HandBack(kept);
 }
 
 void SetPath(std::string_view via) {
@@ -183,6 +218,7 @@ void Restore() {
 }  // namespace
 
 const TncDriver kTextTnc{
-    "text",      SetUp,       ReadTncLine, DrainTnc,  SendInfoLine,  SendAmtor, EnterCommands,
+    "text",      SetUp,       ReadTncLine, TncLineWaiting, TakeTncLine, DrainTnc, SendInfoLine,
+    SendAmtor,   EnterCommands,
     AwaitPrompt, SendCommand, DropReply,   LeaveCommands, SetPath, HeldPath,  Restore,
 };

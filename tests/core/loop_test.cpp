@@ -17,6 +17,7 @@
 #include "core/seams.h"
 #include "core_fixture.h"
 #include "platform/files.h"
+#include "link/ports.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
 #include "sources/nmea.h"
@@ -221,6 +222,69 @@ TEST_F(TncLoopTest, LinesFillTheViewBufferRoundAfterTwelve) {
   EXPECT_EQ(tables.viewSlot, 1);
   EXPECT_DOUBLE_EQ(loop.lastTncLineTime, Seconds());
   EXPECT_EQ(BytesWaiting(1), 0);
+}
+
+TEST_F(TncLoopTest, APassTakesABoundedShareOfABusyChannel) {
+  // 300 lines at once: one pass takes 100 of them and the key step still
+  // runs; the rest wait, none is lost, the next passes take them in order.
+  seams.decode = [](const std::string& line) { decoded.push_back(line); };
+  std::string burst;
+  for (int i = 0; i < 300; ++i) burst += "A>B:" + std::to_string(i) + "\r";
+  ClosePort(1);
+  ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 8192));
+  FeedPort(1, burst);
+  MainLoopPass();
+  EXPECT_EQ(decoded.size(), 100u);
+  EXPECT_NE(std::find(trace.begin(), trace.end(), "key"), trace.end());
+  for (int pass = 0; pass < 3; ++pass) MainLoopPass();
+  ASSERT_EQ(decoded.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(decoded[i], "A>B:" + std::to_string(i));
+
+  // A pass whose lines take long (decoding that waits) stops after a fifth
+  // of a second's worth.
+  decoded.clear();
+  seams.decode = [](const std::string& line) {
+    decoded.push_back(line);
+    Sleep(0.05);
+  };
+  FeedPort(1, burst.substr(0, 200));
+  MainLoopPass();
+  EXPECT_LE(decoded.size(), 6u);
+  EXPECT_GE(decoded.size(), 4u);
+}
+
+TEST_F(TncLoopTest, BytesWithoutALineEndNeverHoldTheLoop) {
+  // A TNC left in KISS mode, or noise: bytes keep coming and no carriage
+  // return. Every pass returns at once (the key step runs each time); what
+  // came is delivered as one line once it has waited a second.
+  seams.decode = [](const std::string& line) { decoded.push_back(line); };
+  double start = Seconds();
+  int passes = 0;
+  for (; passes < 40; ++passes) {
+    FeedPort(1, std::string(25, 'x'));  // 500 bytes a second
+    trace.clear();
+    double before = Seconds();
+    MainLoopPass();
+    EXPECT_LT(Seconds() - before, 0.1);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "key"), trace.end());
+    backend.now += 0.05;
+  }
+  EXPECT_GE(Seconds() - start, 1.9);
+  ASSERT_GE(decoded.size(), 1u);
+  EXPECT_GE(decoded[0].size(), 450u);  // a second's worth, in one piece
+  EXPECT_LE(decoded[0].size(), 550u);
+  // A command exchange's prompt left in the line buffer is not delivered
+  // by itself: it waits for the bytes that follow it.
+  decoded.clear();
+  ReadBytes(1, 4096);
+  tncLink.tncBuffer = "cmd:";
+  tncLink.partialSince = 0;
+  backend.now += 5;
+  MainLoopPass();
+  EXPECT_TRUE(decoded.empty());
+  FeedPort(1, "N0CALL>APRS:x\r");
+  MainLoopPass();
+  EXPECT_EQ(decoded, std::vector<std::string>{"cmd:N0CALL>APRS:x"});
 }
 
 TEST_F(TncLoopTest, EachLineStartsWithClearedFlags) {

@@ -36,6 +36,8 @@ const TncDriver kCountingTnc{
       Count("readLine");
       return std::string();
     },
+    [] { return false; },
+    [](std::string&) { return false; },
     [] { Count("drain"); },
     [](std::string_view, std::string_view) { Count("sendInfo"); },
     [](std::string_view, bool) { Count("sendAmtor"); },

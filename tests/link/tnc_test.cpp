@@ -261,6 +261,25 @@ TEST_F(TncTest, CommandModeExchangeWithSilentAndAnsweringTnc) {
   EXPECT_TRUE(CommandModeExchange());
 }
 
+TEST_F(TncTest, MonitorLinesReadDuringACommandExchangeAreKeptForTheDecoder) {
+  // A busy channel goes on while TRAQ talks to the TNC in command mode: the
+  // packets read while waiting for the prompt or an echo are decoded later,
+  // in their order, instead of being taken for the TNC's answer.
+  OpenTnc();
+  AttachTncSim(1, TncSimOptions{});
+  FeedPort(1, "N0CALL>APRS:one\r\nN1CALL>APRS,RELAY*:two\r\n");
+  Tnc().enterCommands();
+  EXPECT_TRUE(CommandModeExchange());
+  FeedPort(1, "N2CALL>APRS:three\r\n");
+  CommandAndDiscard("MYCALL W3XYZ-9");
+  std::vector<std::string> lines;
+  std::string line;
+  for (int i = 0; i < 10 && TakeTncLine(line); ++i) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{"N0CALL>APRS:one", "N1CALL>APRS,RELAY*:two",
+                                             "N2CALL>APRS:three"}));
+  EXPECT_EQ(RowFrom(1, 60), "");  // the prompt was found: no " TNC not responding "
+}
+
 TEST_F(TncTest, SlowTncStillGivesThePrompt) {
   // The prompt arrives in pieces, half a second apart.
   OpenTnc();

@@ -166,6 +166,43 @@ TEST_F(SerialTest, PseudoTerminalBothWaysAndItsVanishing) {
   EXPECT_EQ(faults.size(), 1u);  // reported once
 }
 
+TEST_F(SerialTest, OnlyWhatFitsIsTakenTheRestWaitsInTheSystem) {
+  // 10,000 bytes waiting on a terminal, a 2048-byte receive buffer: each
+  // poll takes what fits, nothing is lost, no overflow is reported.
+  int master = -1, slave = -1;
+  char name[256] = {};
+  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+  termios tio{};
+  tcgetattr(slave, &tio);
+  cfmakeraw(&tio);
+  tcsetattr(slave, TCSANOW, &tio);
+  SetComDevice(1, name);
+  ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
+  ::close(slave);
+  std::string sent;
+  for (int i = 0; i < 1000; ++i) sent += "line " + std::to_string(i % 10000) + "\r";
+  std::string got;
+  std::size_t put = 0;
+  for (int i = 0; i < 2000 && got.size() < sent.size(); ++i) {
+    if (put < sent.size()) {
+      ssize_t n = ::write(master, sent.data() + put, std::min<std::size_t>(sent.size() - put, 4096));
+      if (n > 0) put += static_cast<std::size_t>(n);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_LE(BytesWaiting(1), 2048);
+    if (i % 3 == 0) got += ReadBytes(1, 700);  // a slow reader
+  }
+  for (int i = 0; i < 200 && got.size() < sent.size(); ++i) {
+    got += ReadBytes(1, 4096);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(got, sent);
+  EXPECT_TRUE(faults.empty());
+  EXPECT_EQ(PortBytesDropped(1), 0);
+  EXPECT_EQ(PortLinesRead(1), 1000);
+  ::close(master);
+}
+
 TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
   int listener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
