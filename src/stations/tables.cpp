@@ -335,10 +335,10 @@ void AppendAll(const Record& record120) {
     // The beacon log saves what is about to be lost; records dropped by the
     // hundred are saved before they go.
     for (int j = 0; j < k; ++j) BeaconListShifting();
-    if (k > 1 && loop.saveLogsRequest) {
+    if (k > 1 && backup.saveLogsRequest) {
       t.allCount = t.latestCapacity;
       WriteLogFiles();
-      loop.saveLogsRequest = false;
+      backup.saveLogsRequest = false;
     }
     t.allCount = t.latestCapacity + 1 - k;
     std::rotate(t.allBeaconList.begin() + 1, t.allBeaconList.begin() + 1 + k,
