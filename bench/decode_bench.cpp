@@ -85,9 +85,10 @@ std::vector<std::string> CurrentCapture() {
   return lines;
 }
 
-void FillTables() {
+void FillTables(int capacity) {
   tables.ownCall = "N0CALL";
   ResetTables();
+  ResizeTables(capacity);
   tables.positTable[0].Put(26, "3859.11N/07701.50W-");
   for (int i = 1; i < tables.positCapacity; ++i) {
     std::string call = PadTo("ST" + std::to_string(100 + i), 10);
@@ -97,14 +98,14 @@ void FillTables() {
   }
 }
 
-void Run(benchmark::State& state, bool monitor, bool today = false) {
+void Run(benchmark::State& state, bool monitor, bool today = false, int capacity = kPositCapacity) {
   SetBackend(&backend);
   ResetSettings();
   ResetLoopState();
   ResetDecode();
   ResetNmea();
   MakeTimeStamp();
-  FillTables();
+  FillTables(capacity);
   decode.monitorSuspended = !monitor;
   std::vector<std::string> lines = today ? CurrentCapture() : Capture();
   currentForms.source = today ? LineSource::Feed : LineSource::TextTnc;
@@ -122,6 +123,7 @@ void Run(benchmark::State& state, bool monitor, bool today = false) {
     TakeSent(1);
   }
   state.SetItemsProcessed(state.iterations());
+  ResizeTables(kPositCapacity);
   SetBackend(nullptr);
 }
 // The bottom-row monitor drawn for every line (the packet and its tag).
@@ -133,5 +135,11 @@ BENCHMARK(BM_DecodeAndStoreNoMonitor);
 // A mixed capture of today's forms, each translated before it is decoded.
 void BM_DecodeCurrentForms(benchmark::State& state) { Run(state, false, true); }
 BENCHMARK(BM_DecodeCurrentForms);
+// The same capture with tables of the given size, full: 79 as classic, and
+// 100,000 stations as a feed fills them (stations found through the index).
+void BM_DecodeAndStoreTableSize(benchmark::State& state) {
+  Run(state, false, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DecodeAndStoreTableSize)->Arg(79)->Arg(100000);
 
 }  // namespace

@@ -4,6 +4,7 @@
 // looks at the clock, the TNC port, the mouse, the keyboard and the second
 // port in a fixed order. A pass that finds nothing to do lets the backend
 // sleep until the next timer is due, so an idle station costs no CPU.
+#include "core/channel_settings.h"
 #include "core/loop.h"
 
 #include <algorithm>
@@ -270,6 +271,11 @@ void StartUp() {
     FirstRun(loop.versionText);
     loop.firstRunRan = true;
   }
+
+  // The station tables take the size asked for (command line, then the
+  // channel setting) while they hold only the own station's records.
+  int tableSize = options.tables > 0 ? options.tables : channel.tableSize;
+  if (tableSize != tables.positCapacity) ResizeTables(tableSize);
 
   // The map list, once the configuration has given the home view.
   LoadMapList(!(view.viewLat == 0 && view.viewLon == 0));

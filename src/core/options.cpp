@@ -147,6 +147,19 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
         error = "bad --exit-after value \"" + text + "\": expected seconds";
         return false;
       }
+    } else if (arg == "--tables") {
+      std::string text;
+      if (!takeValue(text)) return false;
+      bool digits = !text.empty() && text.size() <= 6;
+      for (char c : text) digits = digits && c >= '0' && c <= '9';
+      long n = digits ? std::stol(text) : 0;
+      if (n < 79 || n > 100000) {
+        error = "bad --tables value \"" + text + "\": expected 79 to 100000 stations";
+        return false;
+      }
+      out.tables = static_cast<int>(n);
+    } else if (arg == "--feed") {
+      if (!takeValue(out.feed)) return false;
     } else if (arg == "--screenshot") {
       if (!takeValue(out.screenshot)) return false;
     } else if (arg == "--help" || arg == "-h") {
@@ -187,7 +200,7 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, std::string& 
 const char* UsageText() {
   return "usage: traq [--headless] [--home DIR] [--start YYYY-MM-DDTHH:MM:SS] [--script FILE]\n"
          "            [--display VGA|EGA|CGA] [--com1 PATH .. --com4 PATH] [--tnc-sim]\n"
-         "            [--realtime] [--demo] [/B | /EXT]\n"
+         "            [--realtime] [--demo] [--tables N] [--feed HOST:PORT] [/B | /EXT]\n"
          "  --headless        no window: run the script (--script FILE, else standard input)\n"
          "  --home DIR        station directory (default $XDG_DATA_HOME/traq)\n"
          "  --start TIME      headless: virtual clock start (default: now)\n"
@@ -196,6 +209,8 @@ const char* UsageText() {
          "  --comN PATH       device for COMn: (defaults /dev/ttyS0 .. /dev/ttyS3)\n"
          "  --tnc-sim         answer the TNC port with the built-in TNC simulator\n"
          "  --demo            run on a demo station directory of its own\n"
+         "  --tables N        room for N stations (79 to 100000; default the setting, 79)\n"
+         "  --feed HOST:PORT  a network feed beside the TNC (its lines decoded too)\n"
          "  /B                reload the backup BACKUP.BK at start\n"
          "  /EXT              use the configuration file CFIG73.EXT (for example /GPS)\n"
          "  See docs/usage.md.\n";

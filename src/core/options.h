@@ -2,7 +2,8 @@
 //
 //   traq [--headless] [--home DIR] [--start YYYY-MM-DDTHH:MM:SS]
 //        [--script FILE] [--display VGA|EGA|CGA] [--com1 PATH .. --com4 PATH]
-//        [--tnc-sim] [--realtime] [--demo] [/B | /EXT]
+//        [--tnc-sim] [--realtime] [--demo] [--tables N] [--feed HOST:PORT]
+//        [/B | /EXT]
 //
 // A DOS-style switch (an argument beginning with "/" that names no existing
 // file or directory) is the start-up switch the configuration reader takes:
@@ -23,6 +24,8 @@ struct Options {
   bool haveStart = false;
   double startTime = 0;       // --start as local-epoch seconds (see backend.h)
   std::string startSwitch;    // the text after the "/" of the DOS-style switch
+  int tables = 0;             // --tables: station table size; 0: the setting
+  std::string feed;           // --feed HOST:PORT: a feed port beside the TNC
   // Smoke-test aids of the window: take a picture of the window and end
   // after this many seconds.
   double exitAfter = -1;

@@ -243,11 +243,18 @@ void SaveTrackHistory(bool force) {
         recover.lastError == kFaultPathNotFound)
       return;
   }
-  // The history restarts from the current positions.
+  // The history restarts from the current positions. A large table would
+  // fill it at once and every further point would save it again: there it
+  // restarts from the newest stations that fill half of it.
   int count = std::min({Clamp(t.positCount, 0, t.positCapacity),
                         static_cast<int>(t.trackHistory.size()) - 1,
                         static_cast<int>(t.positTable.size()) - 1});
-  for (int i = 1; i <= count; ++i) t.trackHistory[i] = t.positTable[i];
+  int from = 1;
+  if (t.positCapacity > kPositCapacity && count > kTrackRecords / 2) {
+    from = t.positCount - kTrackRecords / 2 + 1;
+    count = kTrackRecords / 2;
+  }
+  for (int i = 1; i <= count; ++i) t.trackHistory[i] = t.positTable[from + i - 1];
   t.trackCount = count;
   BeepUnlessOff();
 }
@@ -455,6 +462,8 @@ bool LoadBackup(const std::string& name, bool append) {
   backup.ownFile = false;
   if (!run.append) EmptyForLoad();
   while (!AtEnd(kBackupFile)) LoadLine(run, ReadLine(kBackupFile));
+  // Records were written in place: the call indexes of large tables follow.
+  ReindexTables();
   if (!run.append) {
     tables.trafficSlot = run.trafficRead;
     if (!run.outLines.empty()) RestoreOutgoingLines(run.outLines);

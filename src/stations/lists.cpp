@@ -161,9 +161,36 @@ void SwapPosit(int i, int j) {
 }
 
 // Exchange sort by the receive time "ddhhmm" (compared as text).
+// A table larger than the classic 79 records is ordered by a stable sort
+// (the exchange sort would take hours at 100,000): the same order, equal
+// times kept in the order they stood.
 template <typename Swap>
 void OrderByTime(const std::vector<Record>& table, int count, Swap swap) {
   int last = LastIndex(count, table.size());
+  if (last > kPositCapacity) {
+    std::vector<int> order(static_cast<size_t>(last));
+    for (int i = 1; i <= last; ++i) order[static_cast<size_t>(i - 1)] = i;
+    std::stable_sort(order.begin(), order.end(), [&table](int a, int b) {
+      return table[static_cast<size_t>(a)].Mid(posit::kStamp) < table[static_cast<size_t>(b)].Mid(posit::kStamp);
+    });
+    // Place each record by swaps (the parallel tables move with it): where
+    // holds the current place of each original record, at the record there.
+    std::vector<int> where(static_cast<size_t>(last) + 1), at(static_cast<size_t>(last) + 1);
+    for (int i = 1; i <= last; ++i) where[static_cast<size_t>(i)] = at[static_cast<size_t>(i)] = i;
+    for (int i = 1; i <= last; ++i) {
+      int want = order[static_cast<size_t>(i - 1)];
+      int from = where[static_cast<size_t>(want)];
+      if (from == i) continue;
+      swap(i, from);
+      int moved = at[static_cast<size_t>(i)];
+      at[static_cast<size_t>(from)] = moved;
+      where[static_cast<size_t>(moved)] = from;
+      at[static_cast<size_t>(i)] = want;
+      where[static_cast<size_t>(want)] = i;
+    }
+    ReindexTables();
+    return;
+  }
   for (int i = 1; i <= last; ++i)
     for (int j = i + 1; j <= last; ++j)
       if (table[j].Mid(posit::kStamp) < table[i].Mid(posit::kStamp)) swap(i, j);

@@ -47,6 +47,105 @@ bool SameCall(const Record& record, std::string_view key10) {
   return record.Length() >= n && std::memcmp(record.Text().data(), key10.data(), n) == 0;
 }
 
+// The classic tables are searched record by record, as they always were;
+// larger ones through their index.
+bool Indexed(int capacity) { return capacity > kPositCapacity; }
+
+bool addingAtFull = false;  // AddPosit is making room
+
+// How many of the oldest records give way when a table is full: one, as
+// the classic tables do; a large table drops its oldest hundredth at once,
+// so that a full table of 100,000 moves its records once in a thousand
+// new stations instead of at every one.
+int DropCount(int capacity) { return Indexed(capacity) ? std::max(1, capacity / 100) : 1; }
+
+// The index after records 1..k went and the rest moved down by k.
+void IndexDropOldest(StationTables::CallIndex& index, const std::vector<Record>& table, int k, int countBefore) {
+  if (index.count != countBefore || index.duplicates) {
+    index.count = -1;
+    return;
+  }
+  for (int i = 1; i <= k; ++i) {
+    auto it = index.seq.find(table[static_cast<size_t>(i)].Mid(1, 10));
+    if (it != index.seq.end() && it->second - index.base == i) index.seq.erase(it);
+  }
+  index.base += k;
+  index.count = countBefore - k;
+}
+
+void FollowBulkDeletion(int& index, int k) {
+  if (index >= 1 && index <= k) index = -1;
+  else if (index > k) index -= k;
+}
+
+// A full large position table: its k oldest records go at once (the
+// indexes held elsewhere follow, as for one deletion).
+void DropOldestPosits(int k) {
+  StationTables& t = tables;
+  int last = t.positCount;  // records in use before the new one
+  k = std::min(k, last);
+  if (k < 1) return;
+  IndexDropOldest(t.positIndex, t.positTable, k, last);
+  std::rotate(t.positTable.begin() + 1, t.positTable.begin() + 1 + k, t.positTable.begin() + last + 1);
+  for (auto* v : {&t.plotState, &t.nextXmtTime, &t.xmtInterval}) {
+    std::copy(v->begin() + 1 + k, v->begin() + last + 1, v->begin() + 1);
+    std::fill(v->begin() + last - k + 1, v->begin() + last + 1, 0.0f);
+  }
+  for (int i = last - k + 1; i <= last; ++i) t.positTable[static_cast<size_t>(i)].Clear();
+  t.positCount = last - k;
+  FollowBulkDeletion(t.trackedIndex, k);
+  FollowBulkDeletion(t.alarmIndex, k);
+  FollowBulkDeletion(t.currentStation, k);
+  FollowBulkDeletion(t.pendingStation, k);
+  t.hookedIndex = -1;
+}
+
+void Rebuild(StationTables::CallIndex& index, const std::vector<Record>& table, int count) {
+  index.seq.clear();
+  index.base = 0;
+  index.duplicates = false;
+  for (int i = 1; i <= count; ++i)
+    if (!index.seq.emplace(table[static_cast<size_t>(i)].Mid(1, 10), i).second) index.duplicates = true;
+  index.count = count;
+}
+
+// The index of the first record 1..count holding key10, through the index.
+int Lookup(StationTables::CallIndex& index, const std::vector<Record>& table, int count,
+           const std::string& key10) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (index.count != count) Rebuild(index, table, count);
+    auto it = index.seq.find(key10);
+    if (it == index.seq.end()) return -1;
+    long at = it->second - index.base;
+    if (at >= 1 && at <= count && SameCall(table[static_cast<size_t>(at)], key10)) return static_cast<int>(at);
+    index.count = -1;  // out of step: build it again and look once more
+  }
+  return -1;
+}
+
+// A record added at the end of the table.
+void IndexAdd(StationTables::CallIndex& index, const std::string& key10, int at, int countBefore) {
+  if (index.count != countBefore) {
+    index.count = -1;
+    return;
+  }
+  if (!index.seq.emplace(key10, at + index.base).second) index.duplicates = true;
+  index.count = at;
+}
+
+// Record 1 dropped and the rest moved down by one.
+void IndexDropFirst(StationTables::CallIndex& index, const std::string& key10, int countBefore) {
+  // With a call standing twice the later record takes over: build again.
+  if (index.count != countBefore || index.duplicates) {
+    index.count = -1;
+    return;
+  }
+  auto it = index.seq.find(key10);
+  if (it != index.seq.end() && it->second - index.base == 1) index.seq.erase(it);
+  ++index.base;
+  index.count = countBefore - 1;
+}
+
 // Follows a position-table index across the removal of record i.
 void FollowDeletion(int& index, int i) {
   if (index == i) index = -1;
@@ -114,10 +213,42 @@ void ResetTables() {
   tables.positTable[0].Assign(Call10(ownCall) + stamps.timeStamp7 + std::string(kNoPosition));
 }
 
+void ResizeTables(int capacity) {
+  capacity = Clamp(capacity, kPositCapacity, kMaxTableCapacity);
+  StationTables& t = tables;
+  ClampCounts();
+  t.positCapacity = t.latestCapacity = capacity;
+  t.positTable.resize(static_cast<size_t>(capacity) + 2, Record(kPositLength));
+  t.plotState.resize(static_cast<size_t>(capacity) + 2, 0.0f);
+  t.nextXmtTime.resize(static_cast<size_t>(capacity) + 1, 0.0f);
+  t.xmtInterval.resize(static_cast<size_t>(capacity) + 1, 0.0f);
+  t.latestTable.resize(static_cast<size_t>(capacity) + 2, Record(kLatestLength));
+  t.headerTable.resize(static_cast<size_t>(capacity) + 2, Record(kHeaderLength));
+  t.allBeaconList.resize(static_cast<size_t>(capacity) + 2, Record(kLatestLength));
+  for (auto& row : t.heardCounts) row.resize(static_cast<size_t>(capacity) + 1, 0);
+  // A smaller table keeps its oldest records that fit (the counts stay
+  // below the capacity as the adding rules keep them).
+  t.positCount = std::min(t.positCount, capacity - 1);
+  t.latestCount = std::min(t.latestCount, capacity - 1);
+  t.allCount = std::min(t.allCount, capacity);
+  ReindexTables();
+}
+
+void ReindexTables() {
+  StationTables& t = tables;
+  t.positIndex.count = -1;
+  t.latestIndex.count = -1;
+}
+
 int FindPosit(std::string_view call10) {
   std::string key = Call10(call10);
   int last = Clamp(tables.positCount, 0, tables.positCapacity);
   int found = -1;
+  if (Indexed(tables.positCapacity)) {
+    found = SameCall(tables.positTable[0], key) ? 0 : Lookup(tables.positIndex, tables.positTable, last, key);
+    tables.currentStation = found;
+    return found;
+  }
   for (int i = 0; i <= last; ++i) {
     if (SameCall(tables.positTable[i], key)) {
       found = i;
@@ -131,6 +262,8 @@ int FindPosit(std::string_view call10) {
 int FindLatest(std::string_view call10) {
   std::string key = Call10(call10);
   int last = Clamp(tables.latestCount, 0, tables.latestCapacity);
+  if (Indexed(tables.latestCapacity))
+    return SameCall(tables.latestTable[0], key) ? 0 : Lookup(tables.latestIndex, tables.latestTable, last, key);
   for (int i = 0; i <= last; ++i)
     if (SameCall(tables.latestTable[i], key)) return i;
   return -1;
@@ -140,12 +273,21 @@ int AddPosit(std::string_view call10) {
   ClampCounts();
   ++tables.positCount;
   decode.lineTag = "Add:";
-  if (tables.positCount >= tables.positCapacity) {
+  if (tables.positCount >= tables.positCapacity && Indexed(tables.positCapacity)) {
+    --tables.positCount;
+    DropOldestPosits(DropCount(tables.positCapacity));
+    ++tables.positCount;
+  } else if (tables.positCount >= tables.positCapacity) {
     tables.positCount = tables.positCapacity;
+    // The last record is the blank slot the new one takes: the index holds
+    // one record less than the count says here.
+    addingAtFull = true;
     DeletePosit(1, true);  // the oldest; records stay in order of first appearance
+    addingAtFull = false;
   }
   int i = tables.positCount;
   tables.positTable[i].Assign(Call10(call10) + stamps.timeStamp7 + std::string(kNoPosition));
+  IndexAdd(tables.positIndex, Call10(call10), i, i - 1);
   tables.nextXmtTime[i] = 0;
   tables.xmtInterval[i] = 8;
   tables.plotState[i] = 0;
@@ -158,19 +300,25 @@ int AddLatest(std::string_view call10, std::string_view kind) {
   StationTables& t = tables;
   ++t.latestCount;
   if (t.latestCount >= t.latestCapacity) {
-    t.latestCount = t.latestCapacity - 1;
-    for (int i = 1; i < t.latestCapacity; ++i) {
-      t.latestTable[i] = t.latestTable[i + 1];
-      if (!cfg.dxMode) t.headerTable[i] = t.headerTable[i + 1];
-    }
+    // The k oldest records go (one in the classic table); the rest move
+    // down by swaps, so a large table moves no text.
+    int k = DropCount(t.latestCapacity);
+    int before = t.latestCapacity - 1;
+    t.latestCount = t.latestCapacity - k;
+    IndexDropOldest(t.latestIndex, t.latestTable, k, before);
+    std::rotate(t.latestTable.begin() + 1, t.latestTable.begin() + 1 + k, t.latestTable.begin() + t.latestCapacity + 1);
+    if (!cfg.dxMode)
+      std::rotate(t.headerTable.begin() + 1, t.headerTable.begin() + 1 + k, t.headerTable.begin() + t.latestCapacity + 1);
     // Heard counts belong to their station in DX mode too.
     for (int s = 1; s <= t.hourSlot; ++s) {
       std::vector<int16_t>& row = t.heardCounts[s];
-      for (int i = 1; i < t.latestCapacity; ++i) row[i] = row[i + 1];
+      std::copy(row.begin() + 1 + k, row.begin() + t.latestCapacity + 1, row.begin() + 1);
     }
+    for (int i = t.latestCount + 1; i < t.latestCapacity; ++i) t.latestTable[static_cast<size_t>(i)].Clear();
   }
   int i = t.latestCount;
   t.latestTable[i].Assign(Call10(call10) + stamps.timeStamp7 + std::string(kind));
+  IndexAdd(t.latestIndex, Call10(call10), i, i - 1);
   // In DX mode the header records are the cluster's mail lines: keep them.
   if (!cfg.dxMode) t.headerTable[i].Clear();
   // A new station has not been heard in any hour yet.
@@ -183,10 +331,20 @@ void AppendAll(const Record& record120) {
   StationTables& t = tables;
   ++t.allCount;
   if (t.allCount >= t.latestCapacity + 1) {
-    BeaconListShifting();  // the beacon log saves what is about to be lost
-    t.allCount = t.latestCapacity;
-    for (int i = 1; i <= t.latestCapacity; ++i) t.allBeaconList[i] = t.allBeaconList[i + 1];
-    if (t.allHook == 1) t.allHook = 0;
+    int k = DropCount(t.latestCapacity);
+    // The beacon log saves what is about to be lost; records dropped by the
+    // hundred are saved before they go.
+    for (int j = 0; j < k; ++j) BeaconListShifting();
+    if (k > 1 && backup.saveLogsRequest) {
+      t.allCount = t.latestCapacity;
+      WriteLogFiles();
+      backup.saveLogsRequest = false;
+    }
+    t.allCount = t.latestCapacity + 1 - k;
+    std::rotate(t.allBeaconList.begin() + 1, t.allBeaconList.begin() + 1 + k,
+                t.allBeaconList.begin() + t.latestCapacity + 2);
+    if (t.allHook >= 1 && t.allHook <= k) t.allHook = 0;
+    else if (k > 1 && t.allHook > k) t.allHook -= k;
   }
   t.allBeaconList[t.allCount].Assign(record120.Text());
 }
@@ -228,7 +386,11 @@ void StorePosit(int index, const Record& record80) {
   if (onMap) CallDrwUnit(index, 2);
   // A networked station does not overwrite what the operator killed or uplinked.
   char kind = posit::Type(stored);
-  if (!(cfg.masterSlave != 0 && (kind == '_' || kind == '+'))) stored = fresh;
+  if (!(cfg.masterSlave != 0 && (kind == '_' || kind == '+'))) {
+    // A record stored under another call renames its station.
+    if (!SameCall(stored, fresh.Mid(1, 10))) ReindexTables();
+    stored = fresh;
+  }
   // A track point only when the station moved (or its comment changed).
   if (moved) AddTrackPoint(stored);
   // Tracking re-centres the map before the new symbol is drawn on it.
@@ -253,13 +415,12 @@ bool DeletePosit(int index, bool quiet) {
     return false;
   }
   int last = t.positCount;
+  if (index == 1) IndexDropFirst(t.positIndex, t.positTable[1].Mid(1, 10), addingAtFull ? last - 1 : last);
+  else t.positIndex.count = -1;  // every later record moves: build it again when asked
   --t.positCount;
-  for (int i = index; i < last; ++i) {
-    t.positTable[i] = t.positTable[i + 1];
-    t.plotState[i] = t.plotState[i + 1];
-    t.nextXmtTime[i] = t.nextXmtTime[i + 1];
-    t.xmtInterval[i] = t.xmtInterval[i + 1];
-  }
+  std::rotate(t.positTable.begin() + index, t.positTable.begin() + index + 1, t.positTable.begin() + last + 1);
+  for (auto* v : {&t.plotState, &t.nextXmtTime, &t.xmtInterval})
+    std::copy(v->begin() + index + 1, v->begin() + last + 1, v->begin() + index);
   t.positTable[last].Clear();
   t.plotState[last] = 0;
   t.nextXmtTime[last] = 0;
@@ -293,6 +454,8 @@ void ClearTables() {
   }
   for (int i = 1; i <= kTrafficLast; ++i) t.trafficTable[i].Clear();
   t.latestCount = t.positCount = t.trafficSlot = t.allCount = t.hourSlot = 0;
+  t.positIndex = StationTables::CallIndex{};
+  t.latestIndex = StationTables::CallIndex{};
   t.alarmIndex = t.trackedIndex = -1;
   // No station record is left for these to point at.
   t.hookedIndex = -1;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/record.h"
@@ -18,6 +19,9 @@
 #include "stations/posit_record.h"
 
 constexpr int kPositCapacity = 79;
+// Largest position and latest tables the station may ask for (a feed
+// brings thousands of stations).
+constexpr int kMaxTableCapacity = 100000;
 constexpr int kLatestCapacity = 79;
 constexpr int kPositLength = posit::kLength;
 constexpr int kLatestLength = latest::kLength;
@@ -93,6 +97,20 @@ struct StationTables {
   int currentLatest = -1;             // latestTable index of the station summed up
 
   std::string ownCall = kNoOwnCall;  // 9 characters
+
+  // Tables larger than the classic 79 records are searched by call through
+  // an index beside them: call -> sequence number, the record's index being
+  // the sequence number less the base. Dropping record 1 (the oldest, as a
+  // full table does) only moves the base; any other change the index does
+  // not follow is found when a looked-up record does not hold the call, or
+  // the count moved without it, and the index is built again.
+  struct CallIndex {
+    std::unordered_map<std::string, long> seq;
+    long base = 0;
+    int count = -1;  // the table's count when the index was last in step
+    bool duplicates = false;  // a call stands twice: only the first is indexed
+  };
+  CallIndex positIndex, latestIndex;
 };
 extern StationTables tables;
 
@@ -109,6 +127,13 @@ void CallAutoTrack(int index, bool forced = false);
 // Allocates every table empty; record 0 of positTable gets the own call
 // (tables.ownCall, which the reset keeps) and the no-position text.
 void ResetTables();
+// Allocates the position and latest tables (and those that follow their
+// size) for capacity records, 79 to kMaxTableCapacity, keeping the records
+// held that fit. The counts and indexes follow.
+void ResizeTables(int capacity);
+// The call indexes built again from the tables (after records were moved
+// or renamed in place: a loaded backup, the ordered lists).
+void ReindexTables();
 // Registers the counts, indexes and capacities and the table dumps.
 void RegisterTableVars();
 

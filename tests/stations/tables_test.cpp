@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "stations/lists.h"
 #include "stations/timestamp.h"
 #include "test_backend.h"
 
@@ -590,6 +591,127 @@ TEST_F(TablesTest, DumpsAndNamedState) {
   CountHeard(1);
   AdvanceHourSlot(5);
   EXPECT_EQ(tables.hourSlot, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The first record 0..count holding the call, found record by record: what
+// the index of a large table must always agree with.
+int LinearFind(const std::vector<Record>& table, int count, const std::string& call) {
+  for (int i = 0; i <= count; ++i)
+    if (table[static_cast<size_t>(i)].Mid(1, 10) == Call10(call)) return i;
+  return -1;
+}
+
+TEST_F(TablesTest, LargeTablesFindEveryCallThroughTheirIndex) {
+  ResizeTables(1000);
+  EXPECT_EQ(tables.positCapacity, 1000);
+  EXPECT_EQ(tables.positTable.size(), 1002u);
+  EXPECT_EQ(tables.heardCounts[3].size(), 1001u);
+  // Churn: 3000 stations through a 1000-record table (the oldest goes),
+  // operator deletions in the middle, records renamed in place, and a
+  // whole reorder; every call checked against the record-by-record search.
+  uint32_t seed = 12345;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int n = 0; n < 3000; ++n) {
+    std::string call = Station(n);
+    if (FindPosit(Call10(call)) < 0) AddPosit(Call10(call));
+    if (FindLatest(Call10(call)) < 0) AddLatest(Call10(call), "NEW");
+    if (n % 97 == 0 && tables.positCount > 10) DeletePosit(1 + static_cast<int>(rnd(tables.positCount)), true);
+    // A record renamed in place says so (as the backup loader does); a
+    // record stored under another call is seen by StorePosit.
+    if (n % 331 == 0 && tables.positCount > 5) {
+      tables.positTable[3].Put(1, Call10("RENAMED" + std::to_string(n)));
+      ReindexTables();
+    }
+    if (n % 503 == 0 && tables.positCount > 5)
+      StorePosit(4, Posit("STORED" + std::to_string(n), "3859.11N", "07701.50W"));
+    if (n == 2500) std::reverse(tables.latestTable.begin() + 1, tables.latestTable.begin() + tables.latestCount + 1);
+    if (n % 50 == 0) {
+      for (int k = 0; k < 60; ++k) {
+        std::string probe = k == 0   ? "N0CALL-9"
+                            : k == 1 ? "RENAMED" + std::to_string(n / 331 * 331)
+                            : k == 2 ? "STORED" + std::to_string(n / 503 * 503)
+                                     : Station(static_cast<int>(rnd(n + 10)));
+        ASSERT_EQ(FindPosit(Call10(probe)), LinearFind(tables.positTable, tables.positCount, probe)) << probe;
+        ASSERT_EQ(FindLatest(Call10(probe)), LinearFind(tables.latestTable, tables.latestCount, probe)) << probe;
+      }
+    }
+  }
+  // A full large table drops its oldest hundredth at once.
+  EXPECT_GE(tables.latestCount, 990);
+  EXPECT_LE(tables.latestCount, 999);
+  // A call standing twice (a loaded backup can do that): the first wins,
+  // and still after the oldest record goes.
+  tables.positTable[tables.positCount].Put(1, tables.positTable[2].Mid(1, 10));
+  ReindexTables();
+  std::string twice = tables.positTable[2].Mid(1, 10);
+  EXPECT_EQ(FindPosit(twice), 2);
+  DeletePosit(1, true);
+  DeletePosit(1, true);
+  EXPECT_EQ(FindPosit(twice), LinearFind(tables.positTable, tables.positCount, twice));
+  EXPECT_EQ(FindPosit(twice), tables.positCount);
+  // Back to a small table: the oldest records that fit stay.
+  std::string first = tables.positTable[1].Mid(1, 10);
+  ResizeTables(79);
+  EXPECT_EQ(tables.positCount, 78);
+  EXPECT_EQ(FindPosit(first), 1);
+  EXPECT_EQ(tables.positTable.size(), 81u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TablesTest, FullLargeTableDropsItsOldestHundredthWithTheIndexes) {
+  ResizeTables(1000);
+  for (int n = 1; n < 1000; ++n) AddPosit(Call10(Station(n)));
+  ASSERT_EQ(tables.positCount, 999);
+  tables.trackedIndex = 500;
+  tables.alarmIndex = 5;
+  tables.plotState[500] = 7;
+  std::string tracked = tables.positTable[500].Mid(1, 10);
+  int i = AddPosit(Call10("NEWCALL"));
+  EXPECT_EQ(i, 990);
+  EXPECT_EQ(tables.positCount, 990);
+  EXPECT_EQ(tables.positTable[1].Mid(1, 10), Call10(Station(11)));
+  EXPECT_EQ(tables.trackedIndex, 490);
+  EXPECT_EQ(tables.positTable[490].Mid(1, 10), tracked);
+  EXPECT_EQ(tables.plotState[490], 7);
+  EXPECT_EQ(tables.alarmIndex, -1);
+  EXPECT_EQ(FindPosit(Call10(Station(5))), -1);
+  EXPECT_EQ(FindPosit(Call10(Station(11))), 1);
+  EXPECT_EQ(FindPosit(Call10("NEWCALL")), 990);
+  EXPECT_TRUE(tables.positTable[991].IsEmpty());
+  // The all-beacon list and the latest table do the same.
+  for (int n = 1; n <= 1000; ++n) AppendAll(Record(120, Call10(Station(n)) + "101200 text"));
+  AppendAll(Record(120, Call10("NEWCALL") + "101200 text"));
+  EXPECT_EQ(tables.allCount, 991);
+  EXPECT_EQ(tables.allBeaconList[1].Mid(1, 10), Call10(Station(11)));
+}
+
+TEST_F(TablesTest, LargeTablesOrderByTimeWithTheirParallelValues) {
+  ResizeTables(1000);
+  for (int n = 0; n < 300; ++n) {
+    int i = AddPosit(Call10(Station(n)));
+    // Times that repeat, out of order; plotState tags each record.
+    tables.positTable[i].Put(11, "10" + TwoDigits((n * 7) % 24) + TwoDigits((n * 13) % 60));
+    tables.plotState[i] = static_cast<float>(n);
+    AddLatest(Call10(Station(n)), "NEW");
+  }
+  OrderLists();
+  for (int i = 2; i <= tables.positCount; ++i)
+    ASSERT_LE(tables.positTable[i - 1].Mid(11, 6), tables.positTable[i].Mid(11, 6)) << i;
+  for (int i = 1; i <= tables.positCount; ++i) {
+    int n = static_cast<int>(tables.plotState[i]);
+    ASSERT_EQ(tables.positTable[i].Mid(1, 10), Call10(Station(n)));
+    ASSERT_EQ(FindPosit(Call10(Station(n))), i);
+  }
 }
 
 }  // namespace
