@@ -19,6 +19,7 @@
 #include "platform/keyboard.h"
 #include "platform/screen.h"
 #include "platform/text.h"
+#include "stations/commands.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
 #include "symbols/plot.h"
@@ -191,6 +192,8 @@ void ShowMap() {
   PlotCur();
   if (df.plotOn) PlotDfs(df.plotMode);
   if (loop.pendingKey.empty()) PlotAllStations();
+  // The displays of other screens that stand over the map, in this order.
+  if (tables.hookedIndex >= 0) ShowHooked(tables.hookedIndex);
   if (config.firstRunHint) QthPrompt(maps.mapListIsDefault);
   if (!keys.showAllSymbols) ShowFilterNotice(keys.symbolSelection);
   if (view.tilt3D) AltitudeScale();

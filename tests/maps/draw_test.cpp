@@ -308,3 +308,16 @@ TEST_F(DrawTest, TrackMemoryAndThePerspectiveScale) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DrawTest, AHookedStationIsShownAgainAfterTheRedraw) {
+  tables.positTable[0].Assign("K1AB      101200 @101200/3854.00N/07700.00W-own station");
+  tables.hookedIndex = 0;
+  RedrawMap();
+  EXPECT_EQ(Mid(ScreenRowText(display.bottomRow - 3), 1, 8), " Hooked ");
+  EXPECT_FLOAT_EQ(view.cursorLat, 38.9f);  // the cursor went to the station
+  tables.hookedIndex = -1;
+}
+
+}  // namespace
