@@ -696,11 +696,11 @@ void QuitDialog() {
   if (SaveBackup(recover.fileName)) throw ProgramExit{0};
   // The session's tables are only in memory now: stay, so that the operator
   // can free space or save them elsewhere (FILE Save) and quit again. The
-  // TNC was already put back for the operator; set it up for TRAQ again.
+  // TNC was already put back for the operator; the driver sets it up again.
   Locate(row + 2, 1);
   PrintLine(" The backup was NOT saved, so TRAQ keeps running.  Free some space, or use");
   PrintLine(" FILE-SAVE with another name, then quit again.   Hit any key to go back..");
-  if (cfg.tncOn && PortOpen(kTncPort)) InitTnc();
+  if (cfg.tncOn && PortOpen(kTncPort)) Tnc().setUp();
   WaitKey();
   ResumedNotice();
 }
