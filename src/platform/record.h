@@ -13,6 +13,7 @@ struct Field {
   int col, len;
   constexpr int End() const { return col + len - 1; }  // the last column
   constexpr int Next() const { return col + len; }     // the column after it
+  constexpr bool operator==(const Field&) const = default;
 };
 
 class Record {

@@ -16,6 +16,7 @@ constexpr int kLength = 80;
 constexpr Field kKey{1, 12};
 constexpr Field kSender{1, 4};   // enough of the key to tell one sender's block
 constexpr Field kText{13, 68};
+static_assert(kText.col == kKey.Next() && kText.End() == kLength && kSender.col == kKey.col);
 
 }  // namespace bulletin
 
@@ -26,5 +27,6 @@ constexpr Field kHead{1, 11};
 constexpr Field kTickMark{6, 1};  // "*" in an hourly "TIME * TICK:" line
 constexpr Field kText{12, 69};    // ":" + the text
 constexpr Field kCompared{12, 68};  // what the duplicate check compares
+static_assert(kText.col == kHead.Next() && kText.End() == kLength && kCompared.col == kText.col);
 
 }  // namespace traffic

@@ -15,6 +15,8 @@ constexpr Field kDirect{1, 1};
 // The monitor line up to and including the ":" that ends its header.
 constexpr Field kLine{2, 79};
 
+static_assert(kLine.col == kDirect.Next() && kLine.End() == kLength);
+
 inline bool HeardDirect(const Record& r) { return r.At(kDirect) == '*'; }
 
 }  // namespace header

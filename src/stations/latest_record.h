@@ -32,6 +32,14 @@ constexpr Field kBeaconStamp{19, 6};       // ddhhmm inside the header
 constexpr Field kBeaconLocatorEnd{25, 1};  // "]" when the header holds a locator
 constexpr Field kBeaconText{26, 95};
 
+static_assert(kCall.Next() == kKey.End() && kStamp.col == kKey.Next() && kStored.End() == kStamp.Next());
+static_assert(kText.col == kStored.Next() && kText.End() == kLength);
+static_assert(kSymbolOpen.col == kText.col && kSymbolChar.col == kSymbolOpen.Next() &&
+              kSymbolClose.col == kSymbolChar.Next());
+static_assert(kBeaconHeader.col == kText.col && kBeaconStamp.col == kBeaconHeader.col + 1 &&
+              kBeaconLocatorEnd.col == kBeaconHeader.End() && kBeaconText.col == kBeaconHeader.Next() &&
+              kBeaconText.End() == kLength && kReadOut.End() == kLength);
+
 inline std::string Key(const Record& r) { return r.Mid(kKey); }
 inline std::string Call(const Record& r) { return r.Mid(kCall); }
 // The text without the blanks that pad the record.

@@ -21,6 +21,8 @@ constexpr Field kText{14, 67};
 constexpr Field kMark{14, 6};       // "*ACK* " or "*REJ* " once answered
 constexpr Field kMarkTail{18, 2};  // "* ", the end of either mark
 constexpr int kInfo = kAddressee.col;  // the information field starts here
+static_assert(kAddressee.col == kPrefix.Next() && kColon.col == kAddressee.Next() && kText.col == kColon.Next());
+static_assert(kMark.col == kText.col && kMarkTail.End() == kMark.End());
 
 inline std::string Get(std::string_view line, Field f) { return Mid(line, f.col, f.len); }
 inline std::string Info(std::string_view line) { return Mid(line, kInfo); }

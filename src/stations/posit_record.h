@@ -63,6 +63,24 @@ constexpr int InReport(Field f) { return f.col - (kType.col - 1); }
 // in column 10: record field f stands at information column InObject(f).
 constexpr int InObject(Field f) { return f.col - (kType.col - 10); }
 
+// The fields tile the record as the layout says: a field typed one column
+// off would make every reader misread, so the layout checks itself.
+static_assert(kCall.Next() == kKey.End() && kStamp.col == kKey.Next() && kStored.End() == kStamp.Next());
+static_assert(kType.col == kStored.Next() && kHeader.col == kType.col && kSenderStamp.col == kType.Next() &&
+              kZone.col == kSenderStamp.Next() && kZone.End() == kHeader.End());
+static_assert(kLocator == Field{kSenderStamp.col, kSenderStamp.len} && kLocatorEnd.col == kZone.col);
+static_assert(kPosition.col == kHeader.Next() && kLat.col == kPosition.col && kTable.col == kLat.Next() &&
+              kLon.col == kTable.Next() && kSymbol.col == kLon.Next() && kPosition.End() == kLon.End());
+static_assert(kLatDeg.col == kLat.col && kLatMin.col == kLatDeg.Next() && kLatHemi.col == kLatMin.Next() &&
+              kLatNumber.col == kLat.col && kLatNumber.Next() == kLatHemi.col && kLatHemi.End() == kLat.End());
+static_assert(kLonDeg.col == kLon.col && kLonMin.col == kLonDeg.Next() && kLonHemi.col == kLonMin.Next() &&
+              kLonNumber.col == kLon.col && kLonNumber.Next() == kLonHemi.col && kLonHemi.End() == kLon.End());
+static_assert(kRest.col == kSymbol.Next() && kRest.End() == kLength && kCourse.col == kRest.col &&
+              kCourseSlash.col == kCourse.Next() && kSpeed.col == kCourseSlash.Next() &&
+              kComment.col == kSpeed.Next() && kComment.End() == kLength && kOwner.End() == kLength);
+static_assert(kWeather.col == kSymbol.col && kWeather.End() == kLength && kWeatherSource.End() == kLength);
+static_assert(kHeadAndPosition.col == kHeader.col && kHeadAndPosition.End() == kPosition.End());
+
 inline std::string Key(const Record& r) { return r.Mid(kKey); }
 inline std::string Call(const Record& r) { return r.Mid(kCall); }
 inline char Type(const Record& r) { return r.At(kType); }
