@@ -83,9 +83,17 @@ std::string PollKey() {
   return ReadKey();
 }
 
+// The notice box, remembered for the script.
+void Notice(std::string_view text, int colour) {
+  sharedPort.lastNotice = std::string(text);
+  ShowNotice(text, colour);
+}
+
 bool MainOrReduced() { return screen.mode == ScreenMode::Main || screen.mode == ScreenMode::Reduced; }
 
 }  // namespace
+
+void SharedPortNotice(std::string_view text, int colour) { Notice(text, colour); }
 
 void ResetSharedPort() { sharedPort = SharedPortState{}; }
 
@@ -94,6 +102,12 @@ constexpr VarEntry kSharedPortVars[] = {
     {"hspToggleTime", &sharedPort.hspToggleTime},
     {"lastGpsLine", &sharedPort.lastGpsLine},
     {"gpsLinesRead", &sharedPort.gpsLinesRead},
+    {"hspNotice", &sharedPort.lastNotice},
+    // The TNC port's modem lines as driven: DTR off puts the GPS on the line.
+    {"tncDtr", [] { return std::string(TncDtr() ? "-1" : "0"); },
+     [](std::string_view t) { SetTncModemLines(t == "1" || t == "-1" || t == "true", TncRts()); }},
+    {"tncRts", [] { return std::string(TncRts() ? "-1" : "0"); },
+     [](std::string_view t) { SetTncModemLines(TncDtr(), t == "1" || t == "-1" || t == "true"); }},
 };
 void RegisterSharedPortVars() { RegisterVars(kSharedPortVars); }
 
@@ -124,7 +138,7 @@ void GpsPortReader() {
     return;
   }
   nmea.lastGpsTime = Seconds();
-  ShowNotice(" Getting NMEA fix... ", 10);
+  Notice(" Getting NMEA fix... ", 10);
   while (BytesWaiting(kGps) > 500) {
     ReadBytes(kGps, 250);
     sharedPort.gpsBuffer.clear();  // what was left of a line is cut now
@@ -157,7 +171,7 @@ void SharedPortSwitch() {
   if (std::fabs(now - nmea.lastGpsTime) > cfg.devRefresh && TncDtr()) HspSwitch(true);
   if (!TncDtr() && std::fabs(now - sharedPort.hspToggleTime) > 2.2) {
     HspSwitch(false);
-    ShowNotice(" HSP PORT TIME OUT...", 14);
+    Notice(" HSP PORT TIME OUT...", 14);
   }
 }
 
@@ -165,10 +179,10 @@ void HspSwitch(bool toGps) {
   if (toGps) {
     SetTncModemLines(false, TncRts());
     sharedPort.hspToggleTime = Seconds();
-    ShowNotice(" Toggling for NMEA...", 10);
+    Notice(" Toggling for NMEA...", 10);
   } else {
     SetTncModemLines(true, true);
-    ShowNotice(" HSP returned to TNC...", 12);
+    Notice(" HSP returned to TNC...", 12);
     nmea.lastGpsTime = Seconds();
   }
 }

@@ -16,6 +16,7 @@ struct SharedPortState {
   std::string gpsBuffer;      // bytes from the second port not yet a line
   std::string lastGpsLine;    // the last sentence read from the second port
   int gpsLinesRead = 0;       // lines read from the second port (all cycles)
+  std::string lastNotice;     // the last notice of the reader or the switch
 };
 extern SharedPortState sharedPort;
 
@@ -31,6 +32,9 @@ std::string ReadGpsLine();
 void SharedPortSwitch();
 // Puts the TNC port's line to the GPS (true) or back to the TNC.
 void HspSwitch(bool toGps);
+// A notice of the GPS reader or the switch (kept for the script's
+// hspNotice as well as shown).
+void SharedPortNotice(std::string_view text, int colour);
 
 // Terminal mode: the operator talks to the TNC ("T"), or to the switched GPS
 // ("G"); notice is the text that started it (a connect notice, "Entering...").

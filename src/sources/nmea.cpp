@@ -376,11 +376,11 @@ void Run(std::string& line, int basePos, std::string_view call10, Record& record
     record = rec;
     tables.currentStation = index;
     nmea.lastFixTime = now;
-    ShowNotice(" Got good " + type + " fix...", 10);
+    SharedPortNotice(" Got good " + type + " fix...", 10);
   }
   if (cfg.hspMode && nmea.cycleComplete && !TncDtr()) {
     HspSwitch(false);
-    ShowNotice(" Got complete " + type + " fix...", 10);
+    SharedPortNotice(" Got complete " + type + " fix...", 10);
   }
 }
 
