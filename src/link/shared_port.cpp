@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/seams.h"
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
@@ -70,7 +72,7 @@ void FlowOn(std::string_view notice) {
     Send(kTnc, "K\r");
   }
   int row = screen.cursorRow, col = screen.cursorCol;
-  PrintAt(loop.bottomRow, 1, "***  TRAQ is suspended.   Hit F8 to toggle HSP.   To restore TRAQ, hit ESC  ***");
+  PrintAt(display.bottomRow, 1, "***  TRAQ is suspended.   Hit F8 to toggle HSP.   To restore TRAQ, hit ESC  ***");
   Locate(row, col);
 }
 
@@ -158,7 +160,8 @@ void GpsPortReader() {
     std::string own = tables.positTable.empty() ? std::string(10, ' ') : tables.positTable[0].Mid(1, 10);
     NmeaInput(line, 0, own, record);
     if (nmea.storeNow) {
-      loopHooks.store(0, record);
+      if (seams.store) seams.store(0, record);
+      else StorePosit(0, record);
       nmea.storeNow = false;
     }
   }
@@ -268,7 +271,7 @@ void DeviceTerminal() {
     PrintLine("COMM port not activated for that device...");
     return;
   }
-  const int row = loop.bottomRow;
+  const int row = display.bottomRow;
   ClearScreen();
   PrintAt(row, 41, "[ ***  Hit ESC to return to TRAQ *** ]");
   Locate(row - 1, 1);

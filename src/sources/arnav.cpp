@@ -4,6 +4,7 @@
 
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "decode/reports.h"
 #include "link/ports.h"
 #include "platform/serial.h"
@@ -54,7 +55,7 @@ void ArnavRecord(std::string_view record, ArnavBlock& b) {
   if (record.empty()) return;
   char type = record[0];
   b.ids += type;
-  loop.diagText = "Parsing these ARNAV ID's: " + b.ids;
+  recover.diagText = "Parsing these ARNAV ID's: " + b.ids;
   switch (type) {
     case 'A': {
       std::string lat = Angle(record, 2, "NS", 4, 2, 7, 9);

@@ -3,8 +3,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/display.h"
 #include "core/keys.h"
 #include "core/loop.h"
+#include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -178,7 +180,7 @@ bool LatLong(const std::vector<std::string>& f, size_t at, std::string& out) {
 
 void BadLatLong(std::string_view sentence) {
   PrintAt(1, 17, " BAD NMEA L/L: " + PadTo(Left(sentence, 19), 19));
-  Box(132, 0, 402, loop.rowHeight - 1, 12);
+  Box(132, 0, 402, display.rowHeight - 1, 12);
 }
 
 void Log(std::string_view call10, std::string_view sentence) {
@@ -186,7 +188,7 @@ void Log(std::string_view call10, std::string_view sentence) {
 }
 
 void PdcDisplay() {
-  double rh = loop.rowHeight;
+  double rh = display.rowHeight;
   PrintAt(1, 17, "PDC ");
   SetPixel(139 + 2 * nmea.pdcLongUnits, 28 + 2 * nmea.pdcLatUnits, 9);
   nmea.pdcLatUnits = static_cast<int>(IntPart(nmea.pdcLatErr / kPdcUnit));
@@ -208,14 +210,14 @@ void PdcDisplay() {
 // is corrected by it.
 void PdcStep(Record& rec, int index) {
   Position p = TextToPosition(rec);
-  bool mapShown = loop.screenMode == screens::kMap;
+  bool mapShown = keys.screenMode == screens::kMap;
   if (cfg.refLat != 0 && cfg.refLong != 0 && index == 0) {
     nmea.pdcLatErr = nmea.pdcLatErr / 2 + (cfg.refLat - p.lat) / 2;
     nmea.pdcLongErr = nmea.pdcLongErr / 2 + (cfg.refLong - p.lon) / 2;
     float cosLat = std::fabs(view.cosLat) > 1e-3f ? std::fabs(view.cosLat) : 1e-3f;
     if (std::fabs(nmea.pdcLatErr) > 0.0008f || std::fabs(nmea.pdcLongErr) > 0.0008f / cosLat) {
       PrintAt(1, 21, " WARNING!  GPS err > 100 YDS");
-      Box(160, 0, 384, loop.rowHeight - 2, 14);
+      Box(160, 0, 384, display.rowHeight - 2, 14);
       if (!cfg.beepsOff) {
         Tone(1200, 4);
         Tone(2200, 5);
@@ -281,7 +283,7 @@ void Run(std::string& line, int basePos, std::string_view call10, Record& record
     Wait(0.2);
     b.course = "GGA/NUL";
     if (cfg.ggaOpt) {
-      int row = loop.bottomRow - 2;
+      int row = display.bottomRow - 2;
       PrintAt(row, 1, PadTo(" GGA DATA:  " + Mid(sentence, 8), 80));
       FrameRow(row, 15);
     }
@@ -466,9 +468,9 @@ void NextField(std::string_view text, int& cursor, bool& error) {
 }
 
 void NmeaInput(std::string& line, int basePos, std::string_view call10, Record& record) {
-  loop.diagText = "In NMEA";
+  recover.diagText = "In NMEA";
   Run(line, basePos, call10, record);
-  loop.diagText = "Finished NMEA";
+  recover.diagText = "Finished NMEA";
 }
 
 bool NmeaReplayLine(std::string& line) {

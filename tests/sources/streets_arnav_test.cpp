@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "../decode/decode_fixture.h"
+#include "core/recover.h"
 #include "platform/files.h"
 #include "sources/arnav.h"
 #include "sources/streets.h"
@@ -114,7 +115,7 @@ TEST_F(StreetsTest, ArnavBlocks) {
   std::string waypoint;
   ArnavInput(line, colon, waypoint);
   EXPECT_EQ(waypoint, "HOME1>TRAQ:!3859.11N/07701.50WoWayPoint");
-  EXPECT_EQ(loop.diagText, "Parsing these ARNAV ID's: AW");
+  EXPECT_EQ(recover.diagText, "Parsing these ARNAV ID's: AW");
 }
 
 }  // namespace
