@@ -151,6 +151,7 @@ struct Output {
     size_t done = 0;
     while (done < text.size()) {
       ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (stopRequested) return false;
       if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         continue;
@@ -199,11 +200,11 @@ void Run(const Options& o, Output& out) {
     utc = static_cast<double>(std::time(nullptr) % 86400);
   }
   double elapsed = 0;
+  bool sent = false;  // a fix has gone out since the last pause
   do {
     if (!o.replay.empty()) {
       std::ifstream in(o.replay);
       std::string line;
-      bool sent = false;
       while (!stopRequested && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t dollar = line.find('$');
@@ -220,6 +221,10 @@ void Run(const Options& o, Output& out) {
         if (type == "RMC" || type == "GGA") sent = true;
         if (o.duration > 0 && elapsed >= o.duration) return;
       }
+      // The interval also passes between the end of the log and its start.
+      Pause(o.interval);
+      elapsed += o.interval;
+      sent = false;
     } else {
       std::vector<Point> route = o.route;
       if (route.empty()) route.push_back(Point{38.9851, -77.0250});

@@ -13,13 +13,15 @@ trap 'kill $gps 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$src/tests/scripts/fixtures/gps_station" "$work/station"
 
 run() {  # $1: what the fixes say, after the simulator's options
+  rm -f "$work/gps.out"
   "$build/traq-gps" "$@" > "$work/gps.out" &
   gps=$!
-  for i in 1 2 3 4 5 6 7 8 9 10; do
+  for i in 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20; do
     [ -s "$work/gps.out" ] && break
     sleep 0.2
   done
   pty=$(head -1 "$work/gps.out")
+  [ -n "$pty" ] || { echo "traq-gps gave no terminal"; exit 1; }
   printf 'set devRefresh 1\nwait 4\ndump posits\nget gpsLinesRead\n' > "$work/s.script"
   "$build/traq" --headless --realtime --home "$work/station" --com2 "$pty" --script "$work/s.script" \
     > "$work/traq.out"
