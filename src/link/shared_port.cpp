@@ -11,6 +11,7 @@
 #include "core/vars.h"
 #include "decode/columns.h"
 #include "link/ports.h"
+#include "link/tnc_driver.h"
 #include "maps/draw.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
@@ -56,7 +57,7 @@ void ShowReceived(std::string_view text) {
 }
 
 void FlowOn(std::string_view notice) {
-  Send(kTnc, "\x03");
+  TncPortWrite("\x03");
   TncPause(0.1);
   ClearScreen();
   Locate(1, 1);
@@ -64,12 +65,12 @@ void FlowOn(std::string_view notice) {
   PrintLine("");
   Locate(3, 1);
   for (const char* cmd : {"FLOW on", "BK off", "Echo ON"}) {
-    Send(kTnc, std::string(cmd) + "\r");
+    TncPortWrite(std::string(cmd) + "\r");
     TncPause(0.02);
   }
   if (StartsWith(notice, "*** CONN")) {
     TncPause(0.2);
-    Send(kTnc, "K\r");
+    TncPortWrite("K\r");
   }
   int row = screen.cursorRow, col = screen.cursorCol;
   PrintAt(display.bottomRow, 1, "***  TRAQ is suspended.   Hit F8 to toggle HSP.   To restore TRAQ, hit ESC  ***");
@@ -225,7 +226,7 @@ void TerminalMode(std::string_view kind, std::string_view notice) {
         altX = true;
         break;
       }
-      Send(kTnc, key);
+      TncPortWrite(key);
       lastBackspace = key == "\b";
       if (ExtendedKey(key, 66)) {  // F8
         hsp = !hsp;
@@ -248,16 +249,16 @@ void TerminalMode(std::string_view kind, std::string_view notice) {
     else Colour(15, 0);
   }
   if (!altX) {
-    Send(kTnc, "\x03");
+    TncPortWrite("\x03");
     TncPause(0.02);
-    Send(kTnc, "Echo OFF\r");
+    TncPortWrite("Echo OFF\r");
     TncPause(0.02);
-    Send(kTnc, "FLOW off\r");
+    TncPortWrite("FLOW off\r");
     TncPause(0.02);
-    Send(kTnc, "MCON off\r");
+    TncPortWrite("MCON off\r");
     TncPause(0.02);
-    Send(kTnc, "D\r");
-    Send(kTnc, "CONV\r");
+    TncPortWrite("D\r");
+    TncPortWrite("CONV\r");
   }
   ClearScreen();
   ResumedNotice();

@@ -12,7 +12,7 @@ gps=
 trap 'kill $gps 2>/dev/null || true; rm -rf "$work"' EXIT
 cp -r "$src/tests/scripts/fixtures/gps_station" "$work/station"
 
-run() {  # $1: what the fixes say, after the simulator's options
+run() {  # the simulator's options; COM2 is what it serves (or $com2 when set)
   rm -f "$work/gps.out"
   "$build/traq-gps" "$@" > "$work/gps.out" &
   gps=$!
@@ -22,6 +22,8 @@ run() {  # $1: what the fixes say, after the simulator's options
   done
   pty=$(head -1 "$work/gps.out")
   [ -n "$pty" ] || { echo "traq-gps gave no terminal"; exit 1; }
+  case $pty in tcp:*) pty="gpsd:${pty#tcp:}" ;; esac
+  [ -z "${com2:-}" ] || pty=$com2
   printf 'set devRefresh 1\nwait 4\ndump posits\nget gpsLinesRead\n' > "$work/s.script"
   "$build/traq" --headless --realtime --home "$work/station" --com2 "$pty" --script "$work/s.script" \
     > "$work/traq.out"
@@ -41,4 +43,31 @@ out=$(run --replay "$work/log.nmea" --interval 0.2 --loop --duration 8)
 echo "$out"
 echo "$out" | grep -q '^0|TEST      [0-9]\{6\} @[0-9]\{6\}z4230\.50N/07112\.25W-045/010/TRAQ/good RMC Fix' || {
   echo "replay: record 0 is not the logged fix"; exit 1; }
+# A GPS daemon: TRAQ asks the stand-in for its NMEA stream and reads it.
+out=$(run --gpsd --tcp 0 --route "40.0,-75.0;41.0,-75.0" --speed 900 --interval 0.5 --duration 10)
+echo "$out"
+echo "$out" | grep -Eq '^0\|TEST      [0-9]{6} @[0-9]{6}z40[0-5][0-9]\.[0-9]{2}N/07500\.00W-000/900' || {
+  echo "gpsd stand-in: record 0 did not follow the simulator"; exit 1; }
+
+# The real daemon, when Debian's gpsd is installed, fed by the simulator.
+gpsd_bin=$(command -v gpsd || true)
+[ -n "$gpsd_bin" ] || [ ! -x /usr/sbin/gpsd ] || gpsd_bin=/usr/sbin/gpsd
+if [ -n "$gpsd_bin" ]; then
+  rm -f "$work/feed.out"
+  "$build/traq-gps" --route "40.0,-75.0;41.0,-75.0" --speed 900 --interval 0.5 --duration 20 > "$work/feed.out" &
+  feed=$!
+  sleep 1
+  port=$((20000 + $$ % 20000))
+  "$gpsd_bin" -N -n -b -S $port "$(head -1 "$work/feed.out")" &
+  daemon=$!
+  sleep 1
+  com2="gpsd:127.0.0.1:$port"
+  out=$(run --route "0,0" --duration 1)
+  kill $daemon $feed 2>/dev/null || true
+  echo "$out"
+  echo "$out" | grep -Eq '^0\|TEST      [0-9]{6} @[0-9]{6}z40[0-5][0-9]\.[0-9]{2}N/07500\.00W' || {
+    echo "gpsd: record 0 did not follow the simulator through the daemon"; exit 1; }
+else
+  echo "SKIPPED: the real GPS daemon (Debian's gpsd is not installed)"
+fi
 echo "gps simulator: ok"
