@@ -1,5 +1,5 @@
 #!/bin/sh
-# Fuzzes the packet decoder and the map readers for 30 s each (or $1
+# Fuzzes the packet decoder, the map readers and the NMEA reader for 30 s each (or $1
 # seconds each) under AddressSanitizer and UndefinedBehaviorSanitizer,
 # starting from the seed corpora. Exits non-zero when a fuzzer finds a
 # crash, a leak or undefined behaviour.
@@ -9,7 +9,7 @@ build=${TRAQ_FUZZ_BUILD:-"$root/build-fuzz"}  # another build directory may be g
 seconds=${1:-30}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAQ_FUZZ=ON -DTRAQ_SANITIZE=ON -DTRAQ_BENCH=OFF >/dev/null
-ninja -C "$build" decode_fuzz maps_fuzz
+ninja -C "$build" decode_fuzz maps_fuzz nmea_fuzz
 cd "$build"
 # Each target: its name, the longest input, its seed corpus.
 run() {
@@ -21,3 +21,4 @@ run() {
 }
 run decode_fuzz 512 corpus
 run maps_fuzz 8192 maps_corpus
+run nmea_fuzz 1024 nmea_corpus

@@ -13,6 +13,7 @@
 #include "core/vars.h"
 #include "decode/packet.h"
 #include "link/ports.h"
+#include "link/shared_port.h"
 #include "link/transmit_set.h"
 #include "maps/draw.h"
 #include "maps/maplist.h"
@@ -62,6 +63,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterMapListVars();
   RegisterMapDrawVars();
   RegisterNmeaVars();
+  RegisterSharedPortVars();
   RegisterBackupVars();
   RegisterChannelVars();
   RegisterExportCommand();

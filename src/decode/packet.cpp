@@ -46,6 +46,9 @@ bool DeviceLine(std::string& line) {
   if (cfg.spmMode) {
     if (nmea.pendingTime == 0 && CharAt(line, 1) == '$' && CharAt(line, 7) == ',') {
       tables.currentStation = 0;
+      // Each own sentence starts a reading cycle of its own.
+      nmea.fixTaken = false;
+      nmea.cycleComplete = false;
       NmeaInput(line, 0, OwnRecordText(posit::kKey), decode.record);
       return true;
     }

@@ -81,4 +81,5 @@ void ReplacePortLink(int n, std::unique_ptr<PortLink> link);
 extern const PortTransport kDeviceTransport;
 extern const PortTransport kTtyTransport;
 extern const PortTransport kTcpTransport;
+extern const PortTransport kGpsdTransport;  // a GPS daemon's NMEA stream
 extern const PortTransport kMemoryTransport;

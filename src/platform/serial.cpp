@@ -48,8 +48,8 @@ void (*writeWatch)(int, std::string_view) = nullptr;
 // The transports in the order they are tried: those with a prefix before
 // those that take any target.
 std::vector<const PortTransport*>& Transports() {
-  static std::vector<const PortTransport*> table = {&kTcpTransport, &kDeviceTransport,
-                                                    &kTtyTransport};
+  static std::vector<const PortTransport*> table = {&kTcpTransport, &kGpsdTransport,
+                                                    &kDeviceTransport, &kTtyTransport};
   return table;
 }
 

@@ -507,8 +507,9 @@ bool NextReplayRecord(char kind, int& memoryIndex, bool& inPosits, Record& recor
       continue;
     }
     if (kind == 'D') {
-      record = Record(80, Call10(tables.ownCall) + stamps.timeStamp7 + std::string(kNoPosition));
-      NmeaInput(line, 0, Call10(tables.ownCall), record);
+      // Sentences without a position (a VTG, other types) are no point.
+      if (!NmeaReplayLine(line)) continue;
+      record = Record(80, line);
       return true;
     }
     record = Record(80, line);
