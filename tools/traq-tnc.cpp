@@ -4,6 +4,12 @@
 // output) or a TCP port (printing "tcp:HOST:PORT"), answers TRAQ's commands,
 // logs each converse-mode line as a transmitted packet, and prints monitor
 // lines replayed from a capture file. See docs/tnc-simulator.md.
+//
+// With --kiss it is a KISS TNC instead: the monitor lines go out as KISS
+// frames of AX.25 UI frames, and each frame TRAQ sends is logged as the
+// packet it carries. With --feed it is a network feed server: it checks the
+// login line TRAQ sends first, then serves the monitor lines as text lines
+// (CR LF) after a "#" comment, and logs what TRAQ sends it.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -26,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+#include "link/kiss.h"
 #include "link/tnc_sim.h"
 #include "platform/fault.h"
 #include "platform/serial.h"
@@ -44,6 +51,19 @@ struct Options {
   std::string logPath;     // the log (default: standard error)
   bool measure = false;
   bool quiet = false;
+  bool kiss = false;       // KISS frames instead of text lines
+  bool feed = false;       // a network feed server
+};
+
+// The byte forms of the KISS TNC and the feed server around the text-mode
+// simulator: what TRAQ sends is read back into packets (and the login),
+// the simulator's monitor lines are put into frames or feed lines.
+struct Framing {
+  bool kiss = false, feed = false;
+  KissDecoder decoder;
+  std::string feedIn;      // the feed's bytes from TRAQ not yet a line
+  bool loggedIn = false;
+  std::string monitorOut;  // the simulator's output not yet a whole line
 };
 
 volatile sig_atomic_t stopRequested = 0;
@@ -59,7 +79,7 @@ void Usage() {
                "usage: traq-tnc [--tcp PORT] [--bind ADDR] [--capture FILE] [--speed X]\n"
                "                [--once] [--digi [SECONDS]] [--connect-after SECONDS CALL]\n"
                "                [--rate LINES_PER_S] [--duration SECONDS] [--raw FILE]\n"
-               "                [--log FILE] [--quiet] [--measure]\n"
+               "                [--log FILE] [--quiet] [--measure] [--kiss | --feed]\n"
                "Serves a pseudo-terminal (its path is printed) or, with --tcp, a TCP port\n"
                "(0 picks a free one; \"tcp:HOST:PORT\" is printed). Standard input takes\n"
                "\"connect CALL\", \"line TEXT\" (print a monitor line) and \"quit\".\n");
@@ -115,6 +135,10 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.quiet = true;
     } else if (a == "--measure") {
       o.measure = true;
+    } else if (a == "--kiss") {
+      o.kiss = true;
+    } else if (a == "--feed") {
+      o.feed = true;
     } else {
       std::fprintf(stderr, "traq-tnc: unknown option %s\n", a.c_str());
       return false;
@@ -199,6 +223,94 @@ void MeasureReader(std::string path, Measure* m) {
 }
 
 }  // namespace
+
+// A login line "user CALL pass CODE vers NAME VERSION [filter FILTER]":
+// the call and code, or false when the line is not one.
+bool ReadLogin(const std::string& line, std::string& call, std::string& code) {
+  std::vector<std::string> words;
+  size_t at = 0;
+  while (at < line.size()) {
+    size_t end = line.find(' ', at);
+    if (end == std::string::npos) end = line.size();
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end + 1;
+  }
+  if (words.size() < 6 || words[0] != "user" || words[2] != "pass" || words[4] != "vers") return false;
+  call = words[1];
+  code = words[3];
+  return true;
+}
+
+// What TRAQ sent: for the text-mode TNC the simulator's input; for the KISS
+// TNC and the feed server the packets, logged here.
+std::string FromTraq(Framing& f, TncSim& sim, std::string_view bytes, double now) {
+  if (f.kiss) {
+    std::vector<std::string> frames;
+    f.decoder.Feed(bytes, frames);
+    for (const std::string& frame : frames) {
+      std::string line;
+      if (UiFrameToMonitorLine(frame, line)) {
+        Log("tx:  " + line);
+        ++sim.packetsSent;
+      } else {
+        Log("frame ignored (" + std::to_string(frame.size()) + " bytes, no UI frame)");
+      }
+    }
+    // Parameter frames (TXDELAY, persistence, slot time) carry no packet.
+    return "";
+  }
+  if (f.feed) {
+    f.feedIn.append(bytes);
+    std::string reply;
+    size_t nl;
+    while ((nl = f.feedIn.find('\n')) != std::string::npos) {
+      std::string line = f.feedIn.substr(0, nl);
+      f.feedIn.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!f.loggedIn) {
+        std::string call, code;
+        if (ReadLogin(line, call, code)) {
+          f.loggedIn = true;
+          Log("login: " + line);
+          bool verified = code != "-1";
+          reply += "# logresp " + call + (verified ? " verified" : " unverified") + ", server traq-tnc\r\n";
+        } else {
+          Log("bad login line: " + line);
+          reply += "# expected a login line\r\n";
+        }
+        continue;
+      }
+      Log("tx:  " + line);
+      ++sim.packetsSent;
+    }
+    return reply;
+  }
+  return TncSimInput(sim, bytes, now);
+}
+
+// The simulator's output to TRAQ: unchanged for the text-mode TNC; whole
+// monitor lines as KISS frames or feed lines (prompts and partial output
+// have no place in either).
+std::string ToTraq(Framing& f, const std::string& text) {
+  if (!f.kiss && !f.feed) return text;
+  if (f.feed && !f.loggedIn) return "";  // the server serves once the login came
+  f.monitorOut += text;
+  std::string out;
+  size_t cr;
+  while ((cr = f.monitorOut.find('\r')) != std::string::npos) {
+    std::string line = f.monitorOut.substr(0, cr);
+    f.monitorOut.erase(0, cr + 1);
+    while (!line.empty() && (line[0] == '\n' || line[0] == '\r')) line.erase(0, 1);
+    if (line.find('>') == std::string::npos || line.find(':') == std::string::npos) continue;
+    if (f.feed) {
+      out += line + "\r\n";
+    } else {
+      std::string frame;
+      if (MonitorLineToUiFrame(line, frame)) out += KissFrame(0, frame);
+    }
+  }
+  return out;
+}
 
 int main(int argc, char** argv) {
   Options o;
@@ -293,6 +405,9 @@ int main(int argc, char** argv) {
   }
 
   Outbox out;
+  Framing framing;
+  framing.kiss = o.kiss;
+  framing.feed = o.feed;
   long synthetic = 0;
   bool connectSent = false;
   bool stdinOpen = !o.measure;
@@ -322,6 +437,11 @@ int main(int argc, char** argv) {
         client = fresh;
         lineFd = client;
         Log("connection accepted");
+        // A feed server greets with a comment and waits for the login.
+        framing.loggedIn = false;
+        framing.feedIn.clear();
+        framing.decoder = KissDecoder{};
+        if (framing.feed) out.Add("# traq-tnc feed server\r\n");
       }
     }
 
@@ -337,7 +457,7 @@ int main(int argc, char** argv) {
           }
           long cmdsBefore = sim.commandCount;
           long packetsBefore = sim.packetsSent;
-          out.Add(TncSimInput(sim, std::string_view(buf, static_cast<std::size_t>(got)), now));
+          out.Add(FromTraq(framing, sim, std::string_view(buf, static_cast<std::size_t>(got)), now));
           // The logs keep the latest entries; log those that came in now.
           long newCmds = std::min<long>(sim.commandCount - cmdsBefore,
                                         static_cast<long>(sim.commands.size()));
@@ -372,10 +492,10 @@ int main(int argc, char** argv) {
         stdinLine.erase(0, nl + 1);
         if (!req.empty() && req.back() == '\r') req.pop_back();
         if (req.rfind("connect ", 0) == 0) {
-          out.Add(TncSimConnect(sim, req.substr(8)));
+          out.Add(ToTraq(framing, TncSimConnect(sim, req.substr(8))));
           Log("connect notice: " + req.substr(8));
         } else if (req.rfind("line ", 0) == 0) {
-          out.Add(req.substr(5) + "\r");
+          out.Add(ToTraq(framing, req.substr(5) + "\r"));
         } else if (req == "quit") {
           stopRequested = 1;
         } else if (!req.empty()) {
@@ -386,17 +506,17 @@ int main(int argc, char** argv) {
 
     if (o.connectAfter >= 0 && !connectSent && now - start >= o.connectAfter) {
       connectSent = true;
-      out.Add(TncSimConnect(sim, o.connectCall));
+      out.Add(ToTraq(framing, TncSimConnect(sim, o.connectCall)));
       Log("connect notice: " + o.connectCall);
     }
 
     // The channel: the capture, own packets heard back, synthetic load.
-    out.Add(TncSimPoll(sim, now));
+    out.Add(ToTraq(framing, TncSimPoll(sim, now)));
     if (o.rate > 0) {
       long due = static_cast<long>((now - start) * o.rate);
       std::string batch;
       for (; synthetic < due; ++synthetic) batch += SyntheticLine(synthetic) + "\r";
-      out.Add(batch);
+      out.Add(ToTraq(framing, batch));
     }
     out.Flush(lineFd);
   }

@@ -24,6 +24,7 @@
 #include "decode/dx.h"
 #include "decode/packet.h"
 #include "df/df_unit.h"
+#include "link/backlog.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/tnc.h"
@@ -417,6 +418,9 @@ void TncLineLoop() {
   // many and for so long: keys, the periodic step and the quit dialog come
   // round within a fraction of a second however busy the channel is, and
   // what is left waits in the port's buffers for the next pass.
+  // Lines that arrived while a prompt held the loop are decoded now; the
+  // operator hears of any that did not fit.
+  ReportBacklogLoss();
   double start = Seconds();
   for (int taken = 0; taken < kLinesPerPass && Tnc().lineWaiting(); ++taken) {
     if (taken > 0 && std::fabs(Seconds() - start) > kPassSeconds) break;

@@ -12,6 +12,7 @@
 #include "core/unbuilt.h"
 #include "core/vars.h"
 #include "decode/packet.h"
+#include "link/backlog.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/transmit_set.h"
@@ -67,6 +68,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterBackupVars();
   RegisterChannelVars();
   RegisterExportCommand();
+  RegisterBacklogVars();
   RegisterCommandVars();
   RegisterObjectVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());

@@ -10,12 +10,16 @@
 #include "core/options.h"
 #include "core/settings.h"
 #include "core/vars.h"
+#include "decode/current_forms.h"
+#include "link/backlog.h"
+#include "link/channel_ports.h"
 #include "link/tnc.h"
 #include "link/tnc_driver.h"
 #include "link/sim_port.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
 #include "platform/clock.h"
+#include "platform/key_wait.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/text.h"
@@ -75,9 +79,19 @@ void OpenPorts() {
   SetPortNoticeHandler(PortNotice);
   SetPortBackHandler(TncLinkBack);
   RegisterSimTransport();
+  RegisterChannelTransports();
+  SetKeyWaitHook(PumpBacklog);
   // The TNC. Ports 3 and 4 are reached by their own device names here,
   // so no driver address is moved.
   if (cfg.tncOn) {
+    // A KISS TNC or the feed speaks its own protocol on the port.
+    std::string portName = cfg.tncPortName;
+    std::string upper = Upper(portName);
+    if (upper.size() >= 4 && upper.compare(0, 3, "COM") == 0 && upper[3] >= '1' && upper[3] <= '4')
+      portName = ComDevice(upper[3] - '0');
+    std::string kind = TncKindForPort(portName);
+    SelectTncDriver(kind);
+    currentForms.source = kind == "kiss" ? LineSource::Kiss : kind == "feed" ? LineSource::Feed : LineSource::TextTnc;
     OpenPort(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
     if (options.tncSim && UsingMemoryPorts() && PortOpen(kPortTnc) &&
         !PortTncSim(kPortTnc))

@@ -8,7 +8,7 @@
 
 namespace {
 
-const TncDriver* const kDrivers[] = {&kTextTnc};
+const TncDriver* const kDrivers[] = {&kTextTnc, &kKissTnc, &kFeedTnc};
 const TncDriver* current = &kTextTnc;
 int writing = 0;
 bool settingUp = false;

@@ -76,3 +76,6 @@ void TncLinkBack(int port);
 
 // The kinds, each in its own file.
 extern const TncDriver kTextTnc;
+// A KISS TNC (tnc_kiss.cpp) and the network feed (tnc_feed.cpp).
+extern const TncDriver kKissTnc;
+extern const TncDriver kFeedTnc;

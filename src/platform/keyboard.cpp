@@ -1,4 +1,6 @@
 #include "platform/keyboard.h"
+#include "platform/key_wait.h"
+#include "platform/key_wait.h"
 
 #include <cmath>
 #include <deque>
@@ -54,6 +56,12 @@ std::string ReadKey() {
   return key;
 }
 
+namespace {
+void (*keyWaitHook)() = nullptr;
+}  // namespace
+
+void SetKeyWaitHook(void (*hook)()) { keyWaitHook = hook; }
+
 // The backend blocks (or advances its virtual clock) inside WaitForKey, so
 // this loop never spins.
 std::string WaitKey(double timeoutSeconds) {
@@ -71,6 +79,10 @@ std::string WaitKey(double timeoutSeconds) {
       double remaining = timeoutSeconds - (backend.Now() - start);
       if (!(remaining > 0)) return {};
       wait = remaining;
+    }
+    if (keyWaitHook) {
+      keyWaitHook();
+      if (wait > 0.1) wait = 0.1;  // read the ports again soon
     }
     backend.WaitForKey(wait);
   }

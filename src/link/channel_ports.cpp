@@ -1,0 +1,63 @@
+// The port transports of today's equipment: "kiss:DEVICE*SPEED" (a KISS
+// TNC on a serial device), "kiss-tcp:HOST:PORT" (a KISS TNC program over
+// TCP) and "feed:HOST:PORT" (a network feed server). Each moves bytes as
+// the serial and TCP transports do; the TNC kind chosen for the port
+// speaks the protocol.
+#include "link/channel_ports.h"
+
+#include <cstdlib>
+
+#include "platform/port_transport.h"
+#include "platform/text.h"
+
+namespace {
+
+std::unique_ptr<PortLink> OpenKissDevice(const PortTarget& t, std::string& why) {
+  PortTarget device = t;
+  std::string arg = t.target.substr(5);  // after "kiss:"
+  std::size_t star = arg.rfind('*');
+  if (star != std::string::npos) {
+    int speed = std::atoi(arg.c_str() + star + 1);
+    if (speed > 0) device.rate = speed;
+    arg = arg.substr(0, star);
+  }
+  if (arg.empty()) {
+    why = "expected kiss:DEVICE*SPEED";
+    return nullptr;
+  }
+  device.target = arg;
+  auto link = kDeviceTransport.open(device, why);
+  if (!link && why.empty()) link = kTtyTransport.open(device, why);
+  return link;
+}
+
+std::unique_ptr<PortLink> OpenOverTcp(const PortTarget& t, std::size_t prefix, std::string& why) {
+  PortTarget tcp = t;
+  tcp.target = "tcp:" + t.target.substr(prefix);
+  return kTcpTransport.open(tcp, why);
+}
+
+std::unique_ptr<PortLink> OpenKissTcp(const PortTarget& t, std::string& why) { return OpenOverTcp(t, 9, why); }
+std::unique_ptr<PortLink> OpenFeed(const PortTarget& t, std::string& why) { return OpenOverTcp(t, 5, why); }
+
+const PortTransport kKissTcpTransport{"kiss-tcp", "kiss-tcp:", false, OpenKissTcp};
+const PortTransport kKissTransport{"kiss", "kiss:", false, OpenKissDevice};
+const PortTransport kFeedTransport{"feed", "feed:", false, OpenFeed};
+
+}  // namespace
+
+void RegisterChannelTransports() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterPortTransport(&kKissTcpTransport);
+  RegisterPortTransport(&kKissTransport);
+  RegisterPortTransport(&kFeedTransport);
+}
+
+std::string TncKindForPort(std::string_view portName) {
+  std::string n = Upper(portName);
+  if (n.rfind("KISS-TCP:", 0) == 0 || n.rfind("KISS:", 0) == 0) return "kiss";
+  if (n.rfind("FEED:", 0) == 0) return "feed";
+  return "text";
+}

@@ -1,0 +1,66 @@
+#include "link/feed.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+std::string Degrees(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", std::isfinite(v) ? v : 0.0);
+  return buf;
+}
+
+}  // namespace
+
+std::string FeedLoginLine(std::string_view call, std::string_view passcode, std::string_view version,
+                          std::string_view filter, double lat, double lonWest) {
+  std::string line = "user " + std::string(call) + " pass " +
+                     (passcode.empty() ? std::string("-1") : std::string(passcode)) + " vers TRAQ " +
+                     std::string(version);
+  std::string f(filter);
+  if (f.empty()) f = "r/" + Degrees(lat) + "/" + Degrees(-lonWest) + "/200";
+  return line + " filter " + f + "\r\n";
+}
+
+std::string DuplicateKey(std::string_view line) {
+  size_t gt = line.find('>'), colon = line.find(':');
+  if (gt == std::string_view::npos || colon == std::string_view::npos || colon < gt) return "";
+  std::string_view dest = line.substr(gt + 1, colon - gt - 1);
+  dest = dest.substr(0, dest.find(','));
+  std::string_view source = line.substr(0, gt);
+  if (!source.empty() && source.back() == '*') source.remove_suffix(1);
+  std::string key(source);
+  key += '>';
+  key += dest;
+  key += line.substr(colon);
+  // A trailing blank or line end is no difference.
+  while (!key.empty() && (key.back() == ' ' || key.back() == '\r' || key.back() == '\n')) key.pop_back();
+  return key;
+}
+
+bool DuplicateFilter::Repeat(std::string_view line, double now) {
+  // Forget what is older than the window (and anything from "the future",
+  // after the clock went back at midnight).
+  while (!order.empty() && (now - order.front().first > window || now < order.front().first)) {
+    auto it = seen.find(order.front().second);
+    if (it != seen.end() && it->second == order.front().first) seen.erase(it);
+    order.pop_front();
+  }
+  std::string key = DuplicateKey(line);
+  if (key.empty()) return false;
+  auto it = seen.find(key);
+  if (it != seen.end() && now - it->second <= window && now >= it->second) {
+    ++repeats;
+    return true;
+  }
+  seen[key] = now;
+  order.emplace_back(now, key);
+  // A feed at full rate keeps at most a window's worth.
+  while (order.size() > 200000) {
+    auto old = seen.find(order.front().second);
+    if (old != seen.end() && old->second == order.front().first) seen.erase(old);
+    order.pop_front();
+  }
+  return false;
+}
