@@ -272,8 +272,9 @@ void AutoTrack(int index, bool forced) {
     moved = true;
   }
   if (moved) RedrawMap();
-  // The street atlas follows the station too.
+  // The street atlas follows the station too, by file or by NMEA.
   if (cfg.streetsOut) StreetsExport();
+  NmeaOut(index);
 }
 
 void FindAtCursor() {
@@ -293,6 +294,8 @@ void FindAtCursor() {
   }
   if (found != tables.hookedIndex) {
     tables.hookedIndex = found;
+    // A street atlas fed with NMEA follows the station just hooked.
+    NmeaOut(found);
   } else {
     tables.hookedIndex = -1;
     tables.alarmRaised = false;
@@ -366,6 +369,7 @@ void PositsHookedMenu() {
   if (line < 0 || line > LastPosit()) return;
   tables.hookedIndex = line;
   ShowHooked(line);
+  NmeaOut(line);
   std::string answer =
       MenuPrompt("CMDS: Alarm, Change, Delete, HOME, Kill, Move, Track, UPlink, #Mark");
   Record& rec = tables.positTable[line];

@@ -420,3 +420,22 @@ TEST_F(CommandsTest, MoveAStationOrTheOwnStation) {
 }
 
 }  // namespace
+
+// With the NMEA output on, the station the operator hooks on the map or
+// follows by tracking goes out on the second port, so a street atlas
+// follows it as its own GPS; unhooking sends nothing.
+TEST_F(CommandsTest, HookingAndTrackingFeedTheNmeaOutput) {
+  ASSERT_TRUE(OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024));
+  cfg.otherDev = true;
+  tables.hookedIndex = -1;
+  CursorAt(41.6667f, 72.6667f);
+  FindAtCursor();
+  ASSERT_EQ(tables.hookedIndex, 1);
+  EXPECT_EQ(TakeSent(2).rfind("$GPGGA,", 0), 0u) << "hooking W1AW";
+  FindAtCursor();
+  EXPECT_EQ(tables.hookedIndex, -1);
+  EXPECT_EQ(TakeSent(2), "") << "unhooking";
+  tables.trackedIndex = 1;
+  AutoTrack(1);
+  EXPECT_EQ(TakeSent(2).rfind("$GPGGA,", 0), 0u) << "tracking W1AW";
+}
