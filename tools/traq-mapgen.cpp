@@ -204,7 +204,7 @@ void AddNear(std::vector<Line>& to, const std::vector<Line>& from, const Box& b)
 
 // Everything one map draws, each source at the detail the map's finest
 // range can show.
-std::vector<Line> GatherLines(const Options& o, const Sources& src, const MapSpec& m) {
+std::vector<Line> GatherLines(const Options& o, const Sources& src, const MapPlan& m) {
   double pxKm = m.finestRange * 1.609 / 200;  // one pixel at the finest range
   const char* res = pxKm >= 25 ? "c" : pxKm >= 5 ? "l" : pxKm >= 1 ? "i" : pxKm >= 0.2 ? "h" : "f";
   double area = 9 * pxKm * pxKm;  // features under three pixels square
@@ -247,9 +247,9 @@ std::vector<Line> GatherLines(const Options& o, const Sources& src, const MapSpe
   return lines;
 }
 
-MapSpec SpecForBox(const std::string& file, const std::string& title, double w, double s, double e,
+MapPlan PlanForBox(const std::string& file, const std::string& title, double w, double s, double e,
                    double n, double grow = 1.05) {
-  MapSpec m;
+  MapPlan m;
   m.file = file;
   m.title = title;
   m.lat = (s + n) / 2;
@@ -262,8 +262,8 @@ MapSpec SpecForBox(const std::string& file, const std::string& title, double w, 
   return m;
 }
 
-MapSpec SpecAround(const std::string& file, const std::string& title, double lat, double lonE, double extent) {
-  MapSpec m;
+MapPlan PlanAround(const std::string& file, const std::string& title, double lat, double lonE, double extent) {
+  MapPlan m;
   m.file = file;
   m.title = title;
   m.lat = lat;
@@ -283,35 +283,35 @@ std::string PartName(const std::string& file, int k) {
 }
 
 struct Made {
-  MapSpec spec;
+  MapPlan plan;
   MapFile map;
   Form form;
 };
 
 // Makes a map; a region too rich for one slot at its resolution also gets
 // its four quarters as maps of their own, one level down.
-void Make(const Options& o, const Sources& src, const MapSpec& spec, Form form, int depth,
+void Make(const Options& o, const Sources& src, const MapPlan& plan, Form form, int depth,
           std::vector<Made>& out) {
-  std::vector<Line> lines = GatherLines(o, src, spec);
+  std::vector<Line> lines = GatherLines(o, src, plan);
   // Far north or south a map is many degrees wide for its height, and the
   // compressed form's x range would leave its points coarse: such a map is
   // written plain.
-  if (form == Form::Compressed && UnitPixels(spec, form) > 0.9) form = Form::Plain;
+  if (form == Form::Compressed && UnitPixels(plan, form) > 0.9) form = Form::Plain;
   bool split = false;
-  MapFile map = BuildMap(spec, lines, src.places, form, 2.5, split);
+  MapFile map = BuildMap(plan, lines, src.places, form, 2.5, split);
   std::fprintf(stderr, "%-12s extent %6g  range %6g  %5zu records  %3zu labels  tolerance %.2f px  %s%s\n",
-               spec.file.c_str(), spec.extent, spec.finestRange, map.records.size(), map.labels.size(),
+               plan.file.c_str(), plan.extent, plan.finestRange, map.records.size(), map.labels.size(),
                map.tolerancePx, form == Form::Plain ? "plain" : "compressed", split && depth < 1 ? "  (split)" : "");
-  out.push_back({spec, map, form});
+  out.push_back({plan, map, form});
   if (!split || depth >= 1) return;
-  double c = std::cos(spec.lat * M_PI / 180);
+  double c = std::cos(plan.lat * M_PI / 180);
   int k = 1;
   for (int dy : {1, -1}) {
     for (int dx : {-1, 1}) {
-      double lat = spec.lat + dy * spec.extent / 2 / 60;
-      double lon = spec.lonE + dx * spec.extent / 2 / (60 * c);
-      MapSpec part = SpecAround(PartName(spec.file, k), spec.title + " part " + std::to_string(k), lat, lon,
-                                std::ceil(spec.extent * 0.6));
+      double lat = plan.lat + dy * plan.extent / 2 / 60;
+      double lon = plan.lonE + dx * plan.extent / 2 / (60 * c);
+      MapPlan part = PlanAround(PartName(plan.file, k), plan.title + " part " + std::to_string(k), lat, lon,
+                                std::ceil(plan.extent * 0.6));
       ++k;
       Make(o, src, part, form, depth + 1, out);
     }
@@ -322,23 +322,23 @@ void WriteAll(const Options& o, const std::string& ext, ListHeader header, std::
   // The map screen uses the last listed map that fits the view, so the
   // coarsest maps come first: ordered by the detail they keep (the
   // simplification in miles), then from large to small.
-  auto detail = [](const Made& m) { return m.map.tolerancePx * m.spec.finestRange / 200; };
+  auto detail = [](const Made& m) { return m.map.tolerancePx * m.plan.finestRange / 200; };
   std::stable_sort(made.begin(), made.end(), [&](const Made& a, const Made& b) {
-    if (a.spec.extent >= 2000 || b.spec.extent >= 2000) return a.spec.extent > b.spec.extent;
+    if (a.plan.extent >= 2000 || b.plan.extent >= 2000) return a.plan.extent > b.plan.extent;
     if (detail(a) != detail(b)) return detail(a) > detail(b);
-    return a.spec.extent > b.spec.extent;
+    return a.plan.extent > b.plan.extent;
   });
   fs::create_directories(fs::path(o.out) / "MAPS");
-  std::vector<MapSpec> entries;
+  std::vector<MapPlan> entries;
   std::set<std::string> names;
   for (const Made& m : made) {
-    if (!names.insert(m.spec.file).second) {
-      std::fprintf(stderr, "traq-mapgen: two maps named %s\n", m.spec.file.c_str());
+    if (!names.insert(m.plan.file).second) {
+      std::fprintf(stderr, "traq-mapgen: two maps named %s\n", m.plan.file.c_str());
       std::exit(1);
     }
-    std::ofstream f(fs::path(o.out) / "MAPS" / m.spec.file, std::ios::binary);
+    std::ofstream f(fs::path(o.out) / "MAPS" / m.plan.file, std::ios::binary);
     f << WriteMap(m.map, m.form);
-    entries.push_back(m.spec);
+    entries.push_back(m.plan);
   }
   if (entries.size() > 167) std::fprintf(stderr, "traq-mapgen: warning: %zu maps in one list\n", entries.size());
   std::ofstream f(fs::path(o.out) / ("MAPLIST." + ext), std::ios::binary);
@@ -360,8 +360,8 @@ const std::vector<std::string> kNotes = {
 void PlanUsa(const Options& o, const Sources& src) {
   Form form = o.formGiven ? o.form : Form::Compressed;
   std::vector<Made> made;
-  Make(o, src, SpecForBox("USA.MAP", "United States", -180, 18, -65, 72), form, 1, made);
-  Make(o, src, SpecForBox("CONUS.MAP", "Conterminous United States", -125, 24, -66.5, 49.5), form, 1, made);
+  Make(o, src, PlanForBox("USA.MAP", "United States", -180, 18, -65, 72), form, 1, made);
+  Make(o, src, PlanForBox("CONUS.MAP", "Conterminous United States", -125, 24, -66.5, 49.5), form, 1, made);
   struct R {
     const char* file;
     const char* title;
@@ -378,7 +378,7 @@ void PlanUsa(const Options& o, const Sources& src) {
       {"MOUNTAIN.MAP", "Mountain", -120.0, 31.3, -102.0, 49.0},
       {"PACIFIC.MAP", "Pacific", -124.8, 32.5, -114.1, 49.0},
   };
-  for (const R& r : regions) Make(o, src, SpecForBox(r.file, r.title, r.w, r.s, r.e, r.n), form, 1, made);
+  for (const R& r : regions) Make(o, src, PlanForBox(r.file, r.title, r.w, r.s, r.e, r.n), form, 1, made);
   std::ifstream in(o.src + "/states.txt");
   std::string text;
   while (std::getline(in, text)) {
@@ -390,13 +390,13 @@ void PlanUsa(const Options& o, const Sources& src) {
     double w = std::atof(f[2].c_str()), s = std::atof(f[3].c_str()), e = std::atof(f[4].c_str()),
            n = std::atof(f[5].c_str());
     // Small states and islands get a little room around them.
-    Make(o, src, SpecForBox(f[0] + ".MAP", f[1], w, s, e, n, 1.1), form, 0, made);
+    Make(o, src, PlanForBox(f[0] + ".MAP", f[1], w, s, e, n, 1.1), form, 0, made);
   }
   // Nested maps of the demo area, down to about 8 miles.
   for (double e : {256.0, 128.0, 64.0, 32.0, 16.0, 8.0}) {
     char file[64];
     std::snprintf(file, sizeof file, "DCA%g.MAP", e);
-    Make(o, src, SpecAround(file, "Washington DC area", 38.9, -77.0, e), form, 1, made);
+    Make(o, src, PlanAround(file, "Washington DC area", 38.9, -77.0, e), form, 1, made);
   }
   ListHeader h;
   h.lat = 38.5;
@@ -411,7 +411,7 @@ void PlanUsa(const Options& o, const Sources& src) {
 void PlanWorld(const Options& o, const Sources& src) {
   Form form = o.formGiven ? o.form : Form::Plain;
   std::vector<Made> made;
-  MapSpec world = SpecForBox("WORLD.MAP", "World", -180, -89, 180, 89, 1.0);
+  MapPlan world = PlanForBox("WORLD.MAP", "World", -180, -89, 180, 89, 1.0);
   world.area = {-89, 89, -180, 180};
   Make(o, src, world, form, 1, made);
   struct R {
@@ -460,7 +460,7 @@ void PlanWorld(const Options& o, const Sources& src) {
       {"CASIA.MAP", "Central Asia", 46, 35, 88, 56},
       {"SIBERIA.MAP", "Siberia", 60, 45, 180, 78},
   };
-  for (const R& r : regions) Make(o, src, SpecForBox(r.file, r.title, r.w, r.s, r.e, r.n), form, 1, made);
+  for (const R& r : regions) Make(o, src, PlanForBox(r.file, r.title, r.w, r.s, r.e, r.n), form, 1, made);
   ListHeader h;
   h.lat = 20;
   h.lonE = 0;
@@ -479,7 +479,7 @@ void PlanAround(const Options& o, const Sources& src) {
   for (double e : {512.0, 256.0, 128.0, 64.0, 32.0, 16.0, 8.0}) {
     char file[64];
     std::snprintf(file, sizeof file, "%s%g.MAP", prefix.c_str(), e);
-    Make(o, src, SpecAround(file, title, o.lat, o.lon, e), form, 1, made);
+    Make(o, src, PlanAround(file, title, o.lat, o.lon, e), form, 1, made);
   }
   ListHeader h;
   h.lat = o.lat;

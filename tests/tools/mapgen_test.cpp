@@ -41,8 +41,8 @@ Line Coast(double lat, double lon0, double lon1, int n, unsigned seed) {
   return l;
 }
 
-MapSpec Spec(double lat, double lon, double extent) {
-  MapSpec m;
+MapPlan Plan(double lat, double lon, double extent) {
+  MapPlan m;
   m.file = "TEST.MAP";
   m.title = "test";
   m.lat = lat;
@@ -79,9 +79,9 @@ TEST(MapgenTest, ScaleKeepsEveryPointInsideTheFormsRange) {
     double lat, lon, extent;
   } cases[] = {{38.9, -77.0, 8}, {38.9, -77.0, 256}, {64, -150, 900}, {0, 0, 5400}, {-45, 170, 400}};
   for (const Case& c : cases) {
-    MapSpec spec = Spec(c.lat, c.lon, c.extent);
+    MapPlan plan = Plan(c.lat, c.lon, c.extent);
     // Lines along all four edges of the drawn area and across it.
-    const Box& b = spec.area;
+    const Box& b = plan.area;
     double mid = (b.west + b.east) / 2;
     std::vector<Line> lines = {{kBorderColour,
                                 {{b.north, b.west}, {b.north, mid}, {b.north, b.east}, {b.south, b.east},
@@ -89,7 +89,7 @@ TEST(MapgenTest, ScaleKeepsEveryPointInsideTheFormsRange) {
                                {kWaterColour, {{b.north, b.west}, {b.south, mid}}}};
     for (Form form : {Form::Plain, Form::Compressed}) {
       bool split = false;
-      MapFile map = BuildMap(spec, lines, {}, form, 2.5, split);
+      MapFile map = BuildMap(plan, lines, {}, form, 2.5, split);
       int maxX = form == Form::Compressed ? kMaxCompressedX : kMaxPlain;
       int maxY = form == Form::Compressed ? kMaxCompressedY : kMaxPlain;
       int points = 0;
@@ -105,15 +105,15 @@ TEST(MapgenTest, ScaleKeepsEveryPointInsideTheFormsRange) {
       // A unit stays under a pixel at the finest range, so a rounded point
       // is off by less than half a pixel; traq-mapgen writes the plain form
       // where the compressed one would be coarser than 0.9 pixels.
-      double unitPx = 10000 / spec.finestRange / map.scale;
-      EXPECT_NEAR(unitPx, UnitPixels(spec, form), 1e-9);
+      double unitPx = 10000 / plan.finestRange / map.scale;
+      EXPECT_NEAR(unitPx, UnitPixels(plan, form), 1e-9);
       EXPECT_LT(unitPx, form == Form::Plain ? 0.15 : 1.1) << c.extent;
     }
   }
 }
 
 TEST(MapgenTest, RichRegionIsSimplifiedToFitOneSlot) {
-  MapSpec spec = Spec(38.9, -77.0, 64);
+  MapPlan plan = Plan(38.9, -77.0, 64);
   std::vector<Line> lines;
   for (int k = 0; k < 8; ++k) lines.push_back(Coast(38.2 + k * 0.2, -78.6, -75.4, 6000, k));
   // Islands too small to show at this scale.
@@ -122,7 +122,7 @@ TEST(MapgenTest, RichRegionIsSimplifiedToFitOneSlot) {
     lines.push_back({kCoastColour, {{la, lo}, {la + 0.0005, lo}, {la, lo + 0.0005}, {la, lo}}});
   }
   bool split = false;
-  MapFile map = BuildMap(spec, lines, {}, Form::Compressed, 2.5, split);
+  MapFile map = BuildMap(plan, lines, {}, Form::Compressed, 2.5, split);
   EXPECT_LE(map.records.size(), static_cast<size_t>(kMaxRecords - 1));
   EXPECT_GT(map.records.size(), 1000u) << "simplified no more than needed";
   EXPECT_GT(map.tolerancePx, 0.7);
@@ -158,7 +158,7 @@ TEST(MapgenTest, SignificanceKeepsCornersBeforeWiggles) {
 }
 
 TEST(MapgenTest, LabelsBySizeWithinTheSlot) {
-  MapSpec spec = Spec(38.9, -77.0, 128);
+  MapPlan plan = Plan(38.9, -77.0, 128);
   std::vector<Place> places = {{"Washington", 38.89511, -77.03637, 689545},
                                {"Baltimore", 39.29038, -76.61219, 585708},
                                {"Bethesda", 38.98067, -77.10026, 63374},
@@ -167,7 +167,7 @@ TEST(MapgenTest, LabelsBySizeWithinTheSlot) {
   for (int i = 0; i < 1000; ++i)
     places.push_back({"Town" + std::to_string(i), 38 + (i % 40) * 0.05, -78.5 + (i / 40) * 0.1, 20000});
   bool split = false;
-  MapFile map = BuildMap(spec, {}, places, Form::Plain, 2.5, split);
+  MapFile map = BuildMap(plan, {}, places, Form::Plain, 2.5, split);
   ASSERT_EQ(map.labels.size(), static_cast<size_t>(kMaxLabels));
   EXPECT_EQ(map.labels[0].text, "Washington");
   EXPECT_EQ(map.labels[0].maxRange, 512);
@@ -175,7 +175,7 @@ TEST(MapgenTest, LabelsBySizeWithinTheSlot) {
   for (const Label& l : map.labels) {
     EXPECT_LE(l.text.size(), 12u);
     EXPECT_EQ(l.text.find(','), std::string::npos);
-    EXPECT_GE(l.maxRange, spec.finestRange / 8);
+    EXPECT_GE(l.maxRange, plan.finestRange / 8);
     EXPECT_NE(l.text, "Tiny  Place") << "too small for this map";
   }
   struct NameCase {
@@ -229,7 +229,7 @@ TEST(MapgenTest, MapListLayout) {
   h.title = "maps";
   h.isDefault = true;
   h.notes = {"a note"};
-  MapSpec a = Spec(38.9, -77.0, 64);
+  MapPlan a = Plan(38.9, -77.0, 64);
   a.file = "DC64.MAP";
   a.title = "Washington";
   std::vector<std::string> l = Lines(WriteMapList(h, {a}));

@@ -247,8 +247,8 @@ float ChooseScale(const Box& area, Form form) {
   return static_cast<float>(std::floor(s / mag) * mag);
 }
 
-double UnitPixels(const MapSpec& spec, Form form) {
-  return 10000 / spec.finestRange / ChooseScale(spec.area, form);
+double UnitPixels(const MapPlan& plan, Form form) {
+  return 10000 / plan.finestRange / ChooseScale(plan.area, form);
 }
 
 std::vector<double> Significance(const std::vector<double>& x, const std::vector<double>& y) {
@@ -303,26 +303,26 @@ GeoPoint PointPosition(const MapFile& map, const Record& r) {
   return {map.lat0 - r.y / s, r.x / s - map.lonW0};
 }
 
-MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
+MapFile BuildMap(const MapPlan& plan, const std::vector<Line>& lines,
                  const std::vector<Place>& places, Form form, double maxTolerancePx,
                  bool& splitWanted) {
   MapFile map;
-  map.title = spec.title;
-  map.finestRange = spec.finestRange;
-  const Box& area = spec.area;
+  map.title = plan.title;
+  map.finestRange = plan.finestRange;
+  const Box& area = plan.area;
   map.scale = ChooseScale(area, form);
   double s = map.scale;
   map.lat0 = static_cast<float>(std::ceil((area.north + 2 / s) * 1e4) / 1e4);
   map.lonW0 = static_cast<float>(std::ceil((-area.west + 2 / s) * 1e4) / 1e4);
   double lat0 = map.lat0, lonW0 = map.lonW0;
   double lonC = (area.west + area.east) / 2;
-  Plane plane(spec.lat, lonC, spec.finestRange);
+  Plane plane(plan.lat, lonC, plan.finestRange);
 
   // Beyond the box the list claims for the map, only the edges of the
   // widest views reach: the simplification there may be coarser.
-  double claimLat = spec.extent / 60, claimLon = spec.extent / (60 * plane.cosC);
+  double claimLat = plan.extent / 60, claimLon = plan.extent / (60 * plane.cosC);
   auto weight = [&](const GeoPoint& g) {
-    bool inClaim = std::fabs(g.lat - spec.lat) <= claimLat && std::fabs(g.lonE - lonC) <= claimLon;
+    bool inClaim = std::fabs(g.lat - plan.lat) <= claimLat && std::fabs(g.lonE - lonC) <= claimLon;
     return inClaim || area.east - area.west >= 360 ? 1.0 : 2.5;
   };
   std::vector<Prepared> prep;
@@ -359,7 +359,7 @@ MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
   };
   // The label section's header is a record too.
   const int budget = kMaxRecords - 1;
-  double t = spec.tolerancePx;
+  double t = plan.tolerancePx;
   for (int round = 0;; ++round) {
     std::vector<Record> recs;
     for (const Prepared& p : prep) {
@@ -398,7 +398,7 @@ MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
     int len;
   };
   std::vector<const Place*> cands;
-  double minRange = spec.finestRange / 8;
+  double minRange = plan.finestRange / 8;
   for (const Place& p : places) {
     GeoPoint g{p.lat, NearLon(p.lonE, lonC)};
     if (!Inside(area, g) || RangeForPopulation(p.population) < minRange) continue;
@@ -417,7 +417,7 @@ MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
     auto clashes = [&](double range) {
       for (const Placed& q : placed) {
         double r = std::min(range, q.range);
-        Plane pl(spec.lat, lonC, r);
+        Plane pl(plan.lat, lonC, r);
         double ax = pl.X(lonE), ay = pl.Y(p->lat), bx = pl.X(q.lonE), by = pl.Y(q.lat);
         // Each name fills the text cells left of its point, one row high.
         bool apart = ax + 4 < bx - 8 * q.len - 4 || bx + 4 < ax - 8 * len - 4 ||
@@ -472,7 +472,7 @@ std::string WriteMap(const MapFile& map, Form form) {
   return out;
 }
 
-std::string WriteMapList(const ListHeader& h, const std::vector<MapSpec>& entries) {
+std::string WriteMapList(const ListHeader& h, const std::vector<MapPlan>& entries) {
   std::string out;
   auto line = [&](const std::string& s) { out += s + "\r\n"; };
   line(Num(h.lat) + ",  latitude of the view this list opens on" +
@@ -482,7 +482,7 @@ std::string WriteMapList(const ListHeader& h, const std::vector<MapSpec>& entrie
   line("0,  " + h.title);
   for (const std::string& n : h.notes) line(n);
   line("* BEGIN *");
-  for (const MapSpec& e : entries)
+  for (const MapPlan& e : entries)
     line(e.file + "," + Num(e.lat) + "," + Num(-e.lonE) + "," + Num(e.extent, "%g") + "," + e.title);
   return out;
 }

@@ -60,7 +60,7 @@ struct Box {
 enum class Form { Plain, Compressed };
 
 // One map to make.
-struct MapSpec {
+struct MapPlan {
   std::string file;   // 8.3 name under MAPS
   std::string title;  // the list line's remark
   double lat = 0, lonE = 0;  // centre, as the map list gives it
@@ -105,12 +105,12 @@ double RangeForPopulation(long population);
 float ChooseScale(const Box& area, Form form);
 // Pixels per unit of a map at its finest range, in the y direction (the
 // coarser one): half of it is the most a rounded point is off.
-double UnitPixels(const MapSpec& spec, Form form);
+double UnitPixels(const MapPlan& plan, Form form);
 
 // Simplifies, quantises and labels one map; tolerancePx grows until the map
 // fits a slot. splitWanted is set when it had to grow beyond maxTolerancePx,
 // so the caller can add smaller maps of the region.
-MapFile BuildMap(const MapSpec& spec, const std::vector<Line>& lines,
+MapFile BuildMap(const MapPlan& plan, const std::vector<Line>& lines,
                  const std::vector<Place>& places, Form form, double maxTolerancePx,
                  bool& splitWanted);
 
@@ -127,7 +127,7 @@ struct ListHeader {
   std::vector<std::string> notes;  // free lines before the entries
 };
 // The text of a map list; entries are written in the order given.
-std::string WriteMapList(const ListHeader& header, const std::vector<MapSpec>& entries);
+std::string WriteMapList(const ListHeader& header, const std::vector<MapPlan>& entries);
 
 // Where a point of a map lies: the inverse of the quantisation, as TRAQ
 // reads it (latitude, east-positive longitude).
