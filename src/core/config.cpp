@@ -454,7 +454,7 @@ void InitSettings(const std::string& startSwitch) {
   backup.backupPath.clear();
 
   MakeTimeStamp();
-  FillCommandList();
+  FillOnScreenList();
 
   PrintAt(display.bottomRow, 1,
           " **|  Packet Processing is SUSPENDED while YELLOW-boxed PROMPTS are visible |**");

@@ -2,6 +2,7 @@
 #include "core/channel_settings.h"
 #include "core/config.h"
 #include "core/display.h"
+#include "core/help.h"
 #include "core/keys.h"
 #include "core/loop.h"
 #include "core/menus.h"
@@ -48,6 +49,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterChannelLoadVars();
   RegisterPlotVars();
   RegisterKeyVars();
+  RegisterHelpVars();
   RegisterConfigVars();
   RegisterStatusVars();
   RegisterSetupVars();

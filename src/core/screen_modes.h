@@ -24,6 +24,9 @@ inline constexpr std::string_view kPathList = "DIGipath";   // the stored paths
 inline constexpr std::string_view kPathHelp = "VIA";        // the path help text
 inline constexpr std::string_view kTelemetry = "TLM";
 inline constexpr std::string_view kSymbolChart = "SYMBOLS"; // the chart of every symbol
+inline constexpr std::string_view kHelp = "HELP";           // the key and menu overview
+inline constexpr std::string_view kHelpNew = "HELPNEW";     // the help for new users
+inline constexpr std::string_view kTitle = "TITLE";         // the title screen
 
 // Both forms of the position list: paging and redrawing treat them alike.
 inline bool IsPosits(std::string_view mode) { return mode.substr(0, kPosits.size()) == kPosits; }

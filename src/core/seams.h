@@ -22,6 +22,8 @@ struct Seams {
   std::function<void(int index)> autoTrack;
   std::function<void(const Record& record, std::string_view tag)> listLine;
   std::function<void()> streetsExport;
+  // The operating system's shell that the command-shell escape runs.
+  std::function<int(std::string_view command)> shell;  // Shell
 };
 extern Seams seams;
 
