@@ -327,6 +327,9 @@ void AfterKeyNotices(const std::string& key) {
                    (static_cast<unsigned char>(key[1]) == kScanUp ||
                     static_cast<unsigned char>(key[1]) == kScanDown ||
                     static_cast<unsigned char>(key[1]) == kScanF1);
+  // "?" opens the same HELPs menu as F1: the list it has just opened stays
+  // open for the arrows, or its "use up/down" would be a false promise.
+  if (key == "?" && keys.onScreenHelp == 1) keepsHelp = true;
   if (!keepsHelp) keys.onScreenHelp = 0;
   if (keys.newBulletinFlag && std::fabs(Seconds() - keys.lastBulletinAlertTime) > 10) {
     PrintAt(1, 18, " NEW BULLETIN! CK B-PAGE ");

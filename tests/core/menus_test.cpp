@@ -221,12 +221,17 @@ TEST_F(MenusTest, ShowJustSelections) {
   }
 }
 
-TEST_F(MenusTest, OnScreenListStaysOpenOnlyFromF1) {
+TEST_F(MenusTest, OnScreenListStaysOpenFromEitherHelpsKey) {
   Answer({"o"});
   HandleKey(ExtKey(59));
   EXPECT_EQ(keys.onScreenHelp, 1);
   keys.onScreenHelp = 0;
   Answer({"o"});
+  HandleKey("?");
+  EXPECT_EQ(keys.onScreenHelp, 1);
+  // Another choice of the menu from "?" closes the list.
+  keys.onScreenHelp = 4;
+  Answer({"\r"});
   HandleKey("?");
   EXPECT_EQ(keys.onScreenHelp, 0);
 }
