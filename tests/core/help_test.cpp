@@ -166,6 +166,23 @@ TEST_F(HelpTest, LinesWiderThanTheScreenWrapAndTabsExpand) {
   EXPECT_EQ(ScreenRowText(1), std::string(80, 'x'));
   EXPECT_EQ(RowFrom(2, 1), std::string(20, 'x'));
   EXPECT_EQ(RowFrom(3, 1), "a       b");
+
+  // No text at all: a line longer than the page fills the page once, and
+  // the rest of the file still follows.
+  WriteFile("README/BIN.TXT", std::string(100000, '\x01') + "\r\n" + std::string(3, '\0') + "\r\nend\r\n");
+  recover.fileName = "BIN";
+  ShowTextFile(1);
+  EXPECT_EQ(help.viewerEnd, "end");
+  EXPECT_EQ(help.viewerLinesRead, 3);
+  EXPECT_EQ(RowFrom(24, 1), "end");
+  EXPECT_EQ(ScreenRowText(1), std::string(80, '\x01'));
+
+  // An empty file shows nothing but its name.
+  WriteFile("README/EMPTY.TXT", "");
+  recover.fileName = "EMPTY";
+  EXPECT_TRUE(ShowTextFile(1));
+  EXPECT_EQ(help.viewerLinesRead, 0);
+  EXPECT_EQ(RowFrom(1, 1), "Loading README\\EMPTY.TXT...");
 }
 
 TEST_F(HelpTest, FileMenuOpensByTheNameTyped) {
