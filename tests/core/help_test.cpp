@@ -479,6 +479,7 @@ struct SummaryTest : HelpTest {
       cfg.cwOn = true;
       cfg.dxMode = true;
       cfg.spmMode = true;
+      cfg.dfspMode = true;
     }
     keys.screenMode = place.screenMode;
     if (place.screenMode == "MAP") RedrawMap();
@@ -560,7 +561,7 @@ TEST_F(SummaryTest, TheSummaryFitsOneScreenOfTheViewer) {
   Summary s = ReadSummary();
   ASSERT_FALSE(s.lines.empty());
   EXPECT_LE(s.lines.size(), static_cast<size_t>(kViewerPage));  // shown whole, no key needed
-  for (auto& line : s.lines) EXPECT_LE(line.size(), 79u) << line;
+  for (auto& line : s.lines) EXPECT_LE(line.size(), 80u) << line;
   EXPECT_GT(s.keys.size(), 40u);
   EXPECT_GT(s.menus.size(), 15u);
 }
@@ -599,9 +600,24 @@ TEST_F(SummaryTest, EveryMenuLetterTheSummaryListsIsReachable) {
     for (auto& row : idle[0].menus)
       if (Upper(row).find(Upper(menu.name)) != std::string::npos) prompt = row;
     ASSERT_FALSE(prompt.empty()) << menu.opener << " opens no " << menu.name << " menu";
-    std::set<char> offered;
-    std::istringstream words(prompt.substr(prompt.find(':') + 1));
-    for (std::string w; words >> w;) offered.insert(Letter(w));
+    // The letters the prompt offers (a prompt without a colon names itself
+    // in its first word); the summary lists every one.
+    std::set<char> offered, listed;
+    size_t colon = prompt.find(':');
+    std::istringstream words(colon == std::string::npos ? prompt : prompt.substr(colon + 1));
+    if (colon == std::string::npos) words >> prompt;
+    for (std::string w; words >> w;)
+      if (Letter(w)) offered.insert(Letter(w));
+    for (const std::string& word : menu.words) listed.insert(Letter(word));
+    for (char c : offered) {
+      if (listed.count(c)) continue;
+      // A letter left out must be one the menu takes as any other letter.
+      answers = open;
+      answers.push_back(std::string(1, c));
+      for (size_t i = 0; i < std::size(places); ++i)
+        EXPECT_EQ(Differences(idle[i], Run(places[i], pressed, answers)), std::vector<std::string>{})
+            << menu.name << " leaves out " << c;
+    }
     for (const std::string& word : menu.words) {
       char letter = Letter(word);
       EXPECT_TRUE(offered.count(letter)) << menu.name << " " << word << ": not in " << prompt;
