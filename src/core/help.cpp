@@ -399,11 +399,17 @@ void CommandShell(bool monoFallback) {
   PrintLine("");
   display.bottomRow = 25;
   SetRows(25);
-  PrintAt(25, 1, "To return to TRAQ, be sure you are in TRAQ directory and type EXIT...");
+  Locate(25, 1);
+  PrintLine("To return to TRAQ, be sure you are in TRAQ directory and type EXIT...");
   // An empty command: the operator's own interactive shell, nothing else.
   // No text from the channel, a file or a typed answer is ever passed on.
-  if (seams.shell) seams.shell("");
-  else Shell("");
+  int status = seams.shell ? seams.shell("") : Shell("");
+  if (status == -1) {
+    // No shell could run (no terminal to run it in): the reason stays on
+    // the screen until the operator has read it.
+    PrintLine("Hit any key to return to TRAQ...");
+    WaitKey(20);
+  }
   if (display.displayKind == "VGA") {
     SetMode(ScreenMode::Main);
     SetPalette(6, 6);

@@ -333,7 +333,18 @@ TEST_F(HelpTest, CommandShellRebuildsTheDisplayWith25Rows) {
     if (c.mode == ScreenMode::Main) EXPECT_EQ(screen.palette[6], 6);
     // The row layout's notice: the display is back and waits for a command.
     EXPECT_EQ(RTrim(Mid(ScreenRowText(15), 10)), "LOW res 25 line mode.  Hit any TRAQ command to continue...");
+    EXPECT_TRUE(strict.menuRows.empty());  // a shell that ran needs no key afterwards
   }
+
+  // No shell could run: its reason stays until a key.
+  seams.shell = [](std::string_view) {
+    PrintLine("No command shell: TRAQ was not started from a terminal.");
+    return -1;
+  };
+  Answer({"x"});
+  CommandShell(false);
+  ASSERT_EQ(strict.menuRows.size(), 1u);
+  EXPECT_FALSE(KeyWaiting());
 }
 
 // ---------------------------------------------------------------------------
