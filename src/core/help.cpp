@@ -103,6 +103,10 @@ bool IsExt(const std::string& key, unsigned char scan) {
   return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
 }
 
+// Text on a yellow banner: blue, or black where every colour but black
+// shows as white.
+void BannerColours() { Colour(screen.mode == ScreenMode::Mono ? 0 : 1, 14); }
+
 // Seconds between two clock readings, across midnight too.
 double Since(double then) {
   double d = std::fabs(Seconds() - then);
@@ -257,7 +261,7 @@ void HelpScreen() {
   ClearScreen();
   FilledBox(0, 0, kScreenWidth - 1, 1.3 * rh, 14);
   keys.screenMode = screens::kHelp;
-  Colour(1, 14);
+  BannerColours();
   PrintAt(1, 3, " HELP vr " + loop.versionText + " ");
   // The room left in the station table is the memory an operator runs out of.
   int capacity = tables.positCapacity;
@@ -314,8 +318,11 @@ void TitleScreen() {
   const double vs = display.vscale;
   ClearScreen();
   keys.screenMode = screens::kTitle;
-  // A night sky, framed.
-  FilledBox(0, 0, kScreenWidth - 1, 349 * vs, 1);
+  // A night sky, framed (black on the two-colour display, where every
+  // colour but black is white).
+  const bool mono = screen.mode == ScreenMode::Mono;
+  const int sky = mono ? 0 : 1;
+  FilledBox(0, 0, kScreenWidth - 1, 349 * vs, sky);
   Box(4, 4 * vs, kScreenWidth - 5, 345 * vs, 11);
   Box(7, 7 * vs, kScreenWidth - 8, 342 * vs, 3);
 
@@ -347,20 +354,21 @@ void TitleScreen() {
   // The name in block letters over its shadow.
   const double cell = 14, top = 36, left = 159;
   const char* const* word[] = {kBlockT, kBlockR, kBlockA, kBlockQ};
-  for (int i = 0; i < 4; ++i) BlockLetter(word[i], left + i * 6 * cell + 4, top + 4, cell, vs, 4);
+  if (!mono)
+    for (int i = 0; i < 4; ++i) BlockLetter(word[i], left + i * 6 * cell + 4, top + 4, cell, vs, 4);
   for (int i = 0; i < 4; ++i) BlockLetter(word[i], left + i * 6 * cell, top, cell, vs, 14);
 
-  Colour(15, 1);
+  Colour(15, sky);
   CentredAt(175, "Station program for the packet-radio position channel  -  vr " + loop.versionText);
-  Colour(11, 1);
+  Colour(11, sky);
   CentredAt(203, "Every station the channel brings, on lists and on maps of your own area;");
   CentredAt(217, "your position, beacon, objects and messages sent for you on timers;");
   CentredAt(231, "weather, direction finding, telemetry and the DX cluster beside them.");
-  Colour(14, 1);
+  Colour(14, sky);
   CentredAt(259, "Station " + RTrim(tables.ownCall));
-  Colour(15, 1);
+  Colour(15, sky);
   CentredAt(287, "F1 or ? Help   Space Map   P Positions   L Latest   S Send   Q Quit");
-  Colour(10, 1);
+  Colour(10, sky);
   CentredAt(315, "Hit any TRAQ command to continue...");
 }
 
@@ -370,7 +378,7 @@ void NewUserHelp() {
   ColourGuard colours;
   const double rh = display.rowHeight;
   FilledBox(0, 0, kScreenWidth - 1, 2.6 * rh, 14);
-  Colour(1, 14);
+  BannerColours();
   PrintAt(2, 3, " SIMPLIFIED HELP FOR NEW USERS ");
   Colour(15, 0);
   Locate(4, 1);
