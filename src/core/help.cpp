@@ -400,6 +400,9 @@ void OnScreenWindow(int& index) {
   for (int k = 0; k < 3; ++k)
     PrintAt(1 + k, 1, PadTo(Left(help.onScreenList[index + k], kOnScreenEntryWidth), kOnScreenEntryWidth));
   Box(0, 0, 123, 3 * display.rowHeight, 12);
+  // The list stands in the readout's place: a readout still due from a
+  // cursor move must not cover it.
+  view.readoutPending = false;
 }
 
 void CommandShell(bool monoFallback) {
