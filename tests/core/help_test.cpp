@@ -274,7 +274,9 @@ TEST_F(HelpTest, OnScreenListWindowsWrapBothWays) {
   };
   for (auto& c : cases) {
     int index = c.index;
+    view.readoutPending = true;  // a cursor move's readout still due
     OnScreenWindow(index);
+    EXPECT_FALSE(view.readoutPending);  // it would cover the list
     EXPECT_EQ(index, c.shown) << c.index;
     EXPECT_EQ(Mid(ScreenRowText(1), 1, 16), c.row1) << c.index;
     EXPECT_EQ(Mid(ScreenRowText(3), 1, 16), c.row3) << c.index;
