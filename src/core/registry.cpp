@@ -12,6 +12,7 @@
 #include "core/status.h"
 #include "core/unbuilt.h"
 #include "core/vars.h"
+#include "decode/dx.h"
 #include "decode/packet.h"
 #include "link/backlog.h"
 #include "link/ports.h"
@@ -47,6 +48,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterRecoverVars();
   RegisterChannelModeVars();
   RegisterChannelLoadVars();
+  RegisterDxVars();
   RegisterPlotVars();
   RegisterKeyVars();
   RegisterHelpVars();

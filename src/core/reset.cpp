@@ -16,6 +16,7 @@
 #include "core/status.h"
 #include "core/unbuilt.h"
 #include "decode/current_forms.h"
+#include "decode/dx.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "df/df_unit.h"
@@ -83,4 +84,5 @@ void ResetAllState() {
   ResetPlotState();
   df = DfState{};
   ResetChannelLoad();
+  ResetDxState();
 }

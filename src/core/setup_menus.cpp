@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
+#include "decode/dx.h"
 #include "link/tnc.h"
 #include "link/paths.h"
 #include "link/transmit_set.h"
@@ -303,6 +304,7 @@ std::string ModesMenu() {
     if (last > static_cast<int>(tables.headerTable.size()) - 1)
       last = static_cast<int>(tables.headerTable.size()) - 1;
     for (int i = 1; i <= last; ++i) tables.headerTable[i].Clear();
+    DxModeSwitched();
   } else if (answer == "G") {
     cfg.gridSquareMode = !cfg.gridSquareMode;
     cfg.gdsqFilter = cfg.gridSquareMode;

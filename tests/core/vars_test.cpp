@@ -125,7 +125,7 @@ TEST(Unbuilt, ReachedRoutinesAreListedOnceInTheOrderReached) {
   Unbuilt("Xval");
   Unbuilt("DrwUnit");
   Unbuilt("Xval");
-  ShowTelemetry(true);  // a placeholder of the program itself
+  Unbuilt("ShowTelemetry");  // as a placeholder of the program reports itself
   lines.clear();
   ASSERT_TRUE(DumpTable("unbuilt", lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"1|Xval", "2|DrwUnit", "3|ShowTelemetry"}));
