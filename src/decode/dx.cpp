@@ -300,8 +300,8 @@ void DecodeDxLine(std::string&, int, const std::string& textIn, const std::strin
       if (!area.empty()) posText = Mid(area, 2);
     }
     if (cfg.cwOn) {
-      std::string freq = cfg.cwDxFreq ? CwFrequency(text) : "";
-      SendCw(Mid(text, kDxCallCol, 6) + (freq.empty() ? "" : " AT" + freq));
+      std::string freq = cfg.cwDxFreq ? LTrim(CwFrequency(text)) : "";
+      SendCw(RTrim(Mid(text, kDxCallCol, 6)) + (freq.empty() ? "" : " AT " + freq));
     }
     typeField = "*ByCall/";
     comment = std::string(1, symbol) + Mid(text, kCommentCol, kCommentLen);
