@@ -105,7 +105,7 @@ TEST_F(Telemetry, TheTrafficRingIsReadFromOldestToNewest) {
   tables.trafficTable[5].Assign("W1AW>W1AW  :BITS.11111,Older");
   tables.trafficSlot = 1;
   EXPECT_EQ(CurrentTelemetryDefinitions().title, "Newer");
-  tables.trafficSlot = 4;
+  tables.trafficSlot = 5;  // now slot 5 is the newest
   EXPECT_EQ(CurrentTelemetryDefinitions().title, "Older");
 }
 
