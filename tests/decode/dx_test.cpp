@@ -3,6 +3,7 @@
 // the prefix file shipped with TRAQ.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include "core/screen_modes.h"
 #include "decode/dx.h"
 #include "decode/position.h"
+#include "maps/view.h"
+#include "core/display.h"
 #include "decode_fixture.h"
 #include "platform/files.h"
 #include "stations/lists.h"
@@ -305,6 +308,38 @@ TEST_F(Dx, OddLinesNeverWriteOutsideRecords) {
     Rx(l);
   }
   EXPECT_EQ(FindPosit(PadTo("", 10)), -1) << "no record for a blank call";
+}
+
+TEST_F(Dx, CallAreaNamesStandAtTheirPlacesOnTheMap) {
+  struct {
+    float lat, lon, range;  // the view
+    const char* prefix;
+    bool shown;
+  } cases[] = {
+      {15, 0, 8192, "JA", true},  {15, 0, 8192, "#6", true}, {15, 0, 8192, "TF", true},
+      {15, 0, 8192, "ZR", true},  {15, 0, 8192, "VQ9", true},
+      {15, 0, 8192, "ZK", true},  // at the right edge: no room for the name
+      {50, -10, 1024, "JA", false}, {50, -10, 1024, "#6", false}, {50, -10, 1024, "LA", true},
+  };
+  for (const auto& c : cases) {
+    view.viewLat = c.lat;
+    view.viewLon = c.lon;
+    view.range = c.range;
+    ViewScales();
+    ResetScreen();
+    DrawCallAreas();
+    const DxCallArea* e = Entry(c.prefix);
+    ASSERT_NE(e, nullptr);
+    double x = Xval(static_cast<float>(e->lon)), y = Yval(static_cast<float>(e->lat));
+    bool inside = y > display.rowHeight && y < 349 && x > 8 && x < 616;
+    EXPECT_EQ(inside, c.shown) << c.prefix;
+    if (!inside) continue;
+    // Each name at text row y / row height, column x / 8 + 3 of its point,
+    // cut before pixel 616.
+    int row = static_cast<int>(y / display.rowHeight), col = static_cast<int>(x / 8) + 3;
+    std::string want = Left(e->prefix, std::max(0, 78 - col));
+    EXPECT_EQ(Mid(ScreenRowText(row), col, 2), PadTo(want, 2)) << c.prefix;
+  }
 }
 
 TEST_F(Dx, ModeSwitchForgetsTheMailListing) {

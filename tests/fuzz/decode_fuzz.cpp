@@ -14,10 +14,12 @@
 #include "core/loop.h"
 #include "core/settings.h"
 #include "decode/current_forms.h"
+#include "decode/dx.h"
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "link/transmit_set.h"
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/text.h"
@@ -71,6 +73,11 @@ void Setup() {
   OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
   OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
   MakeTimeStamp();
+  // The call-sign prefixes of the DX spots, read once from the shipped file.
+  std::string dir = StationDir();
+  SetStationDir(TRAQ_DATA_DIR);
+  LoadDxCalls();
+  SetStationDir(dir);
   BuildFullTables();
   fullTables = tables;
   fullInbox = received;
@@ -102,7 +109,15 @@ void Modes(uint8_t bits) {
   modes.spaceMode = bits & 0x04;
   modes.mscatterMode = bits & 0x02;
   cfg.cwOn = bits & 0x08;
-  keys.screenMode = (bits & 0x30) == 0x30 ? "VIEW" : (bits & 0x28) == 0x28 ? "LSL" : "OTHR";
+  // The screens that decoding draws on: the VIEW lines, the live LATEST
+  // list, the DX spots of the ALL list and the telemetry page.
+  keys.screenMode = (bits & 0x30) == 0x30   ? "VIEW"
+                    : (bits & 0x28) == 0x28 ? "LSL"
+                    : (bits & 0x24) == 0x24 ? "ALL"
+                    : (bits & 0x0A) == 0x0A ? "TLM"
+                                            : "OTHR";
+  cfg.dxSpotFilter = static_cast<float>(bits & 3);
+  cfg.cwDxFreq = bits & 0x40;
   if (bits & 0x80) tables.pendingStation = 5;
 }
 
