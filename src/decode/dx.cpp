@@ -339,9 +339,10 @@ void DxModeSwitched() {
 void DXall() {
   // The names belong on the map: another screen is left for it first.
   if (keys.screenMode != screens::kMap) RedrawMap();
+  int fg = screen.fg, bg = screen.bg;
   Colour(14);
   DrawCallAreas();
-  Colour(15);
+  Colour(fg, bg);
 }
 
 void ChooseDxSpotFilter() {

@@ -160,7 +160,8 @@ void ShowTelemetry(bool fresh) {
   int fg = screen.fg, bg = screen.bg;
   Colour(1, 14);
   Locate(2, 3);
-  Print(Left(" TRAQ TELEMETRY FOR " + d.title, 76));
+  // Padded across the band, so that a shorter title covers a longer one.
+  Print(PadTo(" TRAQ TELEMETRY FOR " + d.title, 76));
   Colour(fg, bg);
 
   std::string names = "SER TIME ";
