@@ -4,7 +4,8 @@
 // hours: fixed stations and digipeaters, mobiles driving the Beltway, I-95,
 // I-66, I-270 and US-50, weather stations, objects, status texts, messages
 // and acknowledgements between other stations, bulletins, digipeated
-// paths, some compressed position reports and some raw NMEA sentences.
+// paths, some compressed position reports, some raw NMEA sentences and a
+// DX-cluster node with its spots.
 // The output is the same for the same seed, so the committed capture can
 // be made again:  traq-capture > data/demo/CAPTURE.TXT
 #include <algorithm>
@@ -449,6 +450,30 @@ struct Generator {
 
     // Now and then somebody asks who is about.
     for (double t = 2000; t < span(); t += 3000) Add(t, rnd.Pick(homes), "TRAQ", "", "?TRAQ?");
+
+    // A DX-cluster node on the channel, heard by everyone: spots of distant
+    // HF stations for its users (shown in DX mode), a propagation note and
+    // an announcement. Fixed texts, so the rest of the capture stays as it
+    // was made before them.
+    struct DxSpot {
+      double at;
+      const char* to;
+      const char* spot;
+    } spots[] = {
+        {610, "K3ABC", "DX de K1TTT:     14025.0  JA1ABC       CW up 2                        1410Z"},
+        {1490, "K3ABC", "DX de W4ABC:     21074.0  VK2XYZ       FT8 -12dB                      1425Z"},
+        {2330, "N3XYZ", "DX de K3ZZZ:     28495.0  PY2ABC       GG66 ssb                       1439Z"},
+        {3170, "K3ABC", "DX de W3ABC:      7003.5  EA8ABC       IOTA AF-004                    1453Z"},
+        {4010, "N3XYZ", "DX de N4XX:      14195.0  ZS6ABC       5/9 in DC                      1507Z"},
+        {5150, "K3ABC", "DX de K1TTT:     18100.0  VE7ABC       FT8                            1526Z"},
+        {6290, "N3XYZ", "DX de W3ABC:     50313.0  KH6ABC       FT8 6m opening                 1545Z"},
+        {7430, "K3ABC", "DX de K3ZZZ:     10110.0  ZL2ABC       CW                             1604Z"},
+        {8570, "N3XYZ", "DX de N4XX:      24915.0  4X4ABC       FT8                            1623Z"},
+        {9710, "K3ABC", "DX de W4ABC:     14030.0  K4XYZ        POTA K-1234                    1642Z"},
+    };
+    for (const DxSpot& d : spots) Add(d.at, "N3DXC-1", d.to, "", d.spot);
+    Add(3600, "N3DXC-1", "N3XYZ", "", "WWV de W0MU <15>:   SFI=148, A=6, K=1, No Storms -> No Storms");
+    Add(5400, "N3DXC-1", "K3ABC", "", "To ALL de N3DXC: Node back on the air, 73");
 
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.at < b.at; });
