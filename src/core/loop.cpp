@@ -365,8 +365,10 @@ bool MainLoopPass() {
     busy = true;
   }
 
-  // TNC lines, also those already gathered in the line buffer.
-  if (cfg.tncOn && cfg.firstPortRole == "TNC" && Tnc().lineWaiting()) {
+  // TNC lines, also those already gathered in the line buffer. While a DF
+  // unit sharing the TNC's line holds it (DSR low), its bytes are the
+  // unit's and wait for the device step.
+  if (cfg.tncOn && cfg.firstPortRole == "TNC" && !DfUnitHoldsTncLine() && Tnc().lineWaiting()) {
     Trace("tnc");
     TncLineLoop();
     busy = true;
@@ -456,6 +458,10 @@ void TncLineLoop() {
   }
 }
 
+bool DfUnitHoldsTncLine() {
+  return cfg.dfspMode && PortOpen(kTncPort) && !ModemStatus(kTncPort);
+}
+
 void DeviceService() {
   double elapsed = std::fabs(Seconds() - loop.lastDeviceRead);
   bool read = false;
@@ -478,7 +484,7 @@ void DeviceService() {
   }
   // The DF unit on the TNC port signals a bearing by pulling DSR low (a
   // closed port has no DSR to sense).
-  if (!read && cfg.dfspMode && PortOpen(kTncPort) && !ModemStatus(kTncPort)) {
+  if (!read && DfUnitHoldsTncLine()) {
     Wait(4);
     if (!tables.positTable.empty()) {
       Record own = tables.positTable[0];

@@ -43,6 +43,8 @@ bool MainLoopPass();
 void TncLineLoop();
 void PeriodicTasks();
 void DeviceService();
+// A DF unit on the TNC's line (DFSP) pulls DSR low while it sends a bearing.
+bool DfUnitHoldsTncLine();
 void HourlyTick();
 void QuitDialog();
 // How long the loop may sleep after a pass that found nothing to do: until

@@ -14,6 +14,7 @@
 #include "core/vars.h"
 #include "decode/dx.h"
 #include "decode/packet.h"
+#include "df/df_unit.h"
 #include "link/backlog.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
@@ -75,6 +76,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterBacklogVars();
   RegisterCommandVars();
   RegisterObjectVars();
+  RegisterDfVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
   return refused;
 }

@@ -387,7 +387,9 @@ TEST_F(LoopTest, DeviceStepConditions) {
       {"one byte", [](LoopTest& t) { cfg.wxOn = true; t.OpenSecondPort(); FeedPort(2, "a"); }, "", false},
       {"GPS switched off", [](LoopTest& t) { cfg.wxOn = true; cfg.offGps = true; t.OpenSecondPort(); FeedPort(2, "ab"); }, "", false},
       {"read recently", [](LoopTest& t) { cfg.wxOn = true; loop.lastDeviceRead = Seconds() - 29; t.OpenSecondPort(); FeedPort(2, "ab"); }, "", false},
-      {"DF on TNC port, DSR low", [](LoopTest& t) { cfg.dfspMode = true; t.OpenTncPort(); SetPortDsr(1, false); }, "df:1", true},
+      // A whole burst waits, so the unit's own second for a burst to finish
+      // does not add to the 4 s.
+      {"DF on TNC port, DSR low", [](LoopTest& t) { cfg.dfspMode = true; t.OpenTncPort(); SetPortDsr(1, false); FeedPort(1, "@@@@@@@@"); }, "df:1", true},
       {"DF on TNC port, DSR high", [](LoopTest& t) { cfg.dfspMode = true; t.OpenTncPort(); SetPortDsr(1, true); }, "", false},
       {"street export", [](LoopTest&) { cfg.streetsOut = true; }, "streets", false},
       {"street export recently", [](LoopTest&) { cfg.streetsOut = true; nmea.lastGpsTime = Seconds() - 29; }, "", false},
