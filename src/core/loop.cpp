@@ -88,13 +88,6 @@ bool ValidPosit(int index) {
   return index >= 0 && index < static_cast<int>(tables.positTable.size());
 }
 
-// Seconds since a time of day, counting a wrap through midnight forward.
-double ElapsedWrapped(double since) {
-  double e = Seconds() - since;
-  if (e < 0) e += 86400;
-  return e;
-}
-
 // The loop's own generator (splitmix64): small, fast and reproducible, so
 // that a test with a virtual clock sees the same draws every run.
 uint64_t gRandomState = 0x9E3779B97F4A7C15ull;
@@ -510,6 +503,10 @@ void PeriodicTasks() {
   MakeTimeStamp();
   Randomize(Seconds());
 
+  // A temporary DF bearing gives way three hours after it was typed, not
+  // up to an hour later at the next hourly tick.
+  LapseBeamHeading();
+
   // The TNC has been quiet for 9 s: the GPS fix may be taken again, and the
   // DX spots are sorted while nothing arrives.
   if (Seconds() - loop.lastTncLineTime > 9) {
@@ -635,11 +632,7 @@ void HourlyTick() {
   AdvanceHourSlot(static_cast<int>(Val(Mid(stamps.timeStamp, 3, 2))));
 
   // A DF beam heading lapses after three hours (counted across midnight).
-  if (df.beamActive && ElapsedWrapped(df.beamTime) > 10800) {
-    if (!tables.positTable.empty())
-      tables.positTable[0].PutField(posit::kRest, "Beam heading canceled after 3 hours");
-    df.beamActive = false;
-  }
+  LapseBeamHeading();
 
   // Time mark in the traffic list; two marks in a row share one record.
   if (static_cast<int>(tables.trafficTable.size()) < kTrafficRecords) return;

@@ -153,6 +153,17 @@ void EnterDfBearing(Record& record) {
   }
 }
 
+void LapseBeamHeading() {
+  if (!df.beamActive) return;
+  double elapsed = Seconds() - df.beamTime;
+  if (elapsed < 0) elapsed += 86400;
+  if (elapsed <= 10800) return;
+  if (!tables.positTable.empty())
+    tables.positTable[0].PutField(posit::kRest, "Beam heading canceled after 3 hours");
+  df.beamActive = false;
+  df.beamTime = 0;
+}
+
 std::string OwnCallSuffix(const std::string& call) {
   std::string c = PadTo(call, 10);
   int dash = InStr(c, "-", 4);

@@ -64,6 +64,9 @@ std::string DfResult(const DfReadings& r, double heading);
 std::string TrueBearing(const std::string& answer, bool& noHeading);
 // INPUTS "DF" for the own record, and the DF dialog of an object ("\").
 void EnterDfBearing(Record& record);
+// A temporary typed bearing of the own station that has stood for more
+// than three hours (counted across midnight) gives way to a notice.
+void LapseBeamHeading();
 // mode 1 INPUTS "PwrHtGain" (PHG); mode 0 an omni signal report (DFS).
 void EnterPhg(int mode, Record& record);
 // The four digits of a PHG (or, with a strength for the power, DFS) text
