@@ -58,9 +58,11 @@ void PlotFadePoints() {
   int last = std::min(tables.positCount, static_cast<int>(tables.positTable.size()) - 1);
   // Near a pole the map has no width to speak of; keep the division finite.
   double cosLat = std::fabs(view.cosLat) < 1e-6 ? 1e-6 : view.cosLat;
+  int points = 0;
   for (int i = 1; i <= last; ++i) {
     const Record& a = tables.positTable[i];
     if (!IsFadePoint(a)) continue;
+    ++points;
     ScreenPoint p1 = Place(a);
     Circle(p1.x, p1.y, kFadeCircle, 15);
     for (int j = i + 1; j <= last; ++j) {
@@ -80,4 +82,6 @@ void PlotFadePoints() {
       Line(mx, my, mx - ox, my - oy, 15, kBisectorDash);
     }
   }
+  // An empty map would leave the operator wondering whether the plot ran.
+  if (points == 0) ShowNotice("No fade points yet", 12);
 }

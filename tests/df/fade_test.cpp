@@ -88,9 +88,15 @@ TEST_F(FadeTest, PlotJoinsThePointsOfAPass) {
   tables.positTable[2] = point("(ALL)B1", "4140.00N/07100.00W");
   tables.positTable[3] = Record(80, "K1ABC     101200 !******/4200.00N/07100.00W-");
   tables.positTable[4] = point("(ALL)A2", "4200.00N/07050.00W");
+  // Without fade points the plot says so.
+  tables.positCount = 0;
+  ResetScreen();
+  PlotFadePoints();
+  EXPECT_EQ(RTrim(Mid(ScreenRowText(1), 60, 20)), "No fade points yet");
   tables.positCount = 4;
   ResetScreen();
   PlotFadePoints();
+  EXPECT_EQ(RTrim(Mid(ScreenRowText(1), 60, 20)), "");
   auto at = [](float lat, float lon) {
     return Point(static_cast<int>(std::lround(Xval(lon))), static_cast<int>(std::lround(Yval(lat))));
   };
