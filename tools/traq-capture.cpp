@@ -4,8 +4,9 @@
 // hours: fixed stations and digipeaters, mobiles driving the Beltway, I-95,
 // I-66, I-270 and US-50, weather stations, objects, status texts, messages
 // and acknowledgements between other stations, bulletins, digipeated
-// paths, some compressed position reports, some raw NMEA sentences and a
-// DX-cluster node with its spots.
+// paths, some compressed position reports, some raw NMEA sentences, a
+// DX-cluster node with its spots and a transmitter hunt with DF bearings
+// and signal reports.
 // The output is the same for the same seed, so the committed capture can
 // be made again:  traq-capture > data/demo/CAPTURE.TXT
 #include <algorithm>
@@ -474,6 +475,27 @@ struct Generator {
     for (const DxSpot& d : spots) Add(d.at, "N3DXC-1", d.to, "", d.spot);
     Add(3600, "N3DXC-1", "N3XYZ", "", "WWV de W0MU <15>:   SFI=148, A=6, K=1, No Storms -> No Storms");
     Add(5400, "N3DXC-1", "K3ABC", "", "To ALL de N3DXC: Node back on the air, 73");
+
+    // A transmitter hunt east of the city: two DF cars report their units'
+    // bearings toward the stuck transmitter near Bowie, a fixed station its
+    // typed bearing, and stations round about how strongly they hear it on
+    // an omni antenna (0: not at all). Fixed texts, as above.
+    struct Hunt {
+      double at;
+      const char* from;
+      const char* info;
+    } hunt[] = {
+        {1500, "N3FOX-9", "!3854.00N/07654.00W\\045/028/062/807/Q7XZV DF"},
+        {1560, "W3DF-7", "!3901.20N/07645.00W\\270/015/198/506/DSInc DF"},
+        {1620, "K3ABC", "!3857.00N/07648.00W-DFS8360/S9 here"},
+        {1680, "N3XYZ", "!3859.40N/07657.00W-DFS3360/weak"},
+        {1740, "W3OLD", "!3851.00N/07703.00W-DFS0360/nothing heard"},
+        {1800, "KB3LMN", "!3903.00N/07642.00W-DFS4360/fair"},
+        {1860, "K3HUN", "!3848.00N/07646.00W\\000/000/005/905/BRG/QAL/  on 146.52"},
+        {2100, "N3FOX-9", "!3855.80N/07650.50W\\060/022/071/808/Q7XZV DF"},
+        {2160, "W3DF-7", "!3900.00N/07645.80W\\250/012/205/607/DSInc DF"},
+    };
+    for (const Hunt& h : hunt) Add(h.at, h.from, "BEACON", "", h.info);
 
     std::stable_sort(events.begin(), events.end(),
                      [](const Event& a, const Event& b) { return a.at < b.at; });
