@@ -364,8 +364,9 @@ std::string KeyText(const std::string& word) {
   };
   if (word.size() == 1) return word;
   if (auto it = named.find(word); it != named.end()) return it->second;
-  if (word.size() == 5 && word.rfind("alt-", 0) == 0 && std::isupper(static_cast<unsigned char>(word[4])))
-    return ExtKey(AltScan(word[4]));
+  // Alt with a letter: "@S", as the on-screen list writes it.
+  if (word.size() == 2 && word[0] == '@' && std::isupper(static_cast<unsigned char>(word[1])))
+    return ExtKey(AltScan(word[1]));
   if ((word.size() == 2 || word.size() == 3) && word[0] == 'F' && std::isdigit(static_cast<unsigned char>(word[1]))) {
     int n = std::stoi(word.substr(1));
     if (n >= 1 && n <= 10) return ExtKey(static_cast<unsigned char>(kKeyF1 + n - 1));
@@ -375,9 +376,14 @@ std::string KeyText(const std::string& word) {
 
 struct MenuEntry {
   std::string opener;  // "M>P"
-  std::string name;    // "PLOTS"
+  std::string name;    // "PLOTS"; empty for a menu reached through another
   std::vector<std::string> words;
 };
+
+// The keys that open a menu, joined by ">" ("M>P", "@S>C", "P>Enter").
+bool IsOpener(const std::string& text) {
+  return !text.empty() && !KeyText(text.substr(0, text.find('>'))).empty();
+}
 
 struct Summary {
   std::vector<std::string> keys;  // the key words named outside menus
@@ -386,7 +392,8 @@ struct Summary {
 };
 
 // Each line: key words with their descriptions, then menus, each as
-// OPENER NAME: WORD ... (the opener the keys that open it, joined by ">").
+// OPENER NAME: WORD ... or, for a menu reached through another, OPENER:
+// WORD ... (the opener the keys that open it, joined by ">").
 Summary ReadSummary() {
   Summary s;
   std::ifstream in(std::filesystem::path(TRAQ_DATA_DIR) / "SYSTEM" / "SUMMARY.sys");
@@ -397,16 +404,26 @@ Summary ReadSummary() {
     std::istringstream words(line);
     std::vector<std::string> tokens;
     for (std::string w; words >> w;) tokens.push_back(w);
+    // Where each menu begins: its opener's token.
+    auto menuAt = [&](size_t i) {
+      if (tokens[i].back() == ':') return IsOpener(tokens[i].substr(0, tokens[i].size() - 1));
+      return i + 1 < tokens.size() && tokens[i + 1].back() == ':' && IsOpener(tokens[i]);
+    };
     size_t firstMenu = tokens.size();
-    for (size_t i = 1; i < tokens.size(); ++i)
+    for (size_t i = 0; i < tokens.size(); ++i) {
+      if (!menuAt(i)) continue;
+      firstMenu = std::min(firstMenu, i);
+      MenuEntry m;
       if (tokens[i].back() == ':') {
-        firstMenu = std::min(firstMenu, i - 1);
-        s.menus.push_back({tokens[i - 1], tokens[i].substr(0, tokens[i].size() - 1), {}});
-        for (size_t j = i + 1; j < tokens.size(); ++j) {
-          if (j + 1 < tokens.size() && tokens[j + 1].back() == ':') break;
-          s.menus.back().words.push_back(tokens[j]);
-        }
+        m.opener = tokens[i].substr(0, tokens[i].size() - 1);
+      } else {
+        m.opener = tokens[i];
+        m.name = tokens[++i];
+        m.name.pop_back();
       }
+      for (size_t j = i + 1; j < tokens.size() && !menuAt(j); ++j) m.words.push_back(tokens[j]);
+      s.menus.push_back(m);
+    }
     for (size_t i = 0; i < firstMenu; ++i)
       if (!KeyText(tokens[i]).empty()) s.keys.push_back(tokens[i]);
   }
@@ -609,9 +626,18 @@ TEST_F(SummaryTest, EveryMenuLetterTheSummaryListsIsReachable) {
     answers.push_back("~");
     std::vector<Snapshot> idle;
     for (auto& p : places) idle.push_back(Run(p, pressed, answers));
-    std::string prompt;
+    // The prompt of the menu opened: the one that names it, or the one
+    // the letter after the opener answers.
+    std::vector<std::string> shown;
     for (auto& row : idle[0].menus)
-      if (Upper(row).find(Upper(menu.name)) != std::string::npos) prompt = row;
+      if (!row.empty() && (shown.empty() || shown.back() != row)) shown.push_back(row);
+    std::string prompt;
+    if (menu.name.empty()) {
+      if (shown.size() > open.size()) prompt = shown[open.size()];
+    } else {
+      for (auto& row : shown)
+        if (Upper(row).find(Upper(menu.name)) != std::string::npos) prompt = row;
+    }
     ASSERT_FALSE(prompt.empty()) << menu.opener << " opens no " << menu.name << " menu";
     // The letters the prompt offers (a prompt without a colon names itself
     // in its first word); the summary lists every one.
