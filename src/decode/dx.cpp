@@ -334,11 +334,14 @@ void DxModeSwitched() {
   lists.dxMailCount = 0;
   lists.dxMailFirst = 0;
   dx.newListing = false;
+  // The map shown follows the view at once (the world in DX mode).
+  if (keys.screenMode == screens::kMap) RedrawMap();
 }
 
 void DXall() {
-  // The names belong on the map: another screen is left for it first.
-  if (keys.screenMode != screens::kMap) RedrawMap();
+  // The names stand on the map of the view in use: drawn afresh, since the
+  // picture shown may be of another view or another screen.
+  RedrawMap();
   int fg = screen.fg, bg = screen.bg;
   Colour(14);
   DrawCallAreas();

@@ -55,7 +55,7 @@ std::string CallAreaPosition(std::string_view call);
 // The prefix names at their places on the map.
 void DrawCallAreas();
 // DX mode was switched on or off: the mail listing of the header table is
-// gone either way.
+// gone either way, and a map shown is drawn again for the new view.
 void DxModeSwitched();
 
 // Alt-A: all DX call areas on the map.
