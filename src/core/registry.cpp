@@ -35,6 +35,7 @@
 #include "transmit/own_report.h"
 #include "transmit/messages.h"
 #include "transmit/objects.h"
+#include "weather/wx_station.h"
 
 const std::vector<std::string>& RegisterAllVars() {
   static bool done = false;
@@ -77,6 +78,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterCommandVars();
   RegisterObjectVars();
   RegisterDfVars();
+  RegisterWxVars();
   refused.assign(RefusedVarNames().begin() + static_cast<long>(before), RefusedVarNames().end());
   return refused;
 }

@@ -40,6 +40,7 @@
 #include "transmit/messages.h"
 #include "transmit/objects.h"
 #include "transmit/own_report.h"
+#include "weather/wx_station.h"
 
 void ResetAllState() {
   // The settings first: some resets below start from them.
@@ -85,4 +86,5 @@ void ResetAllState() {
   df = DfState{};
   ResetChannelLoad();
   ResetDxState();
+  ResetWxState();
 }
