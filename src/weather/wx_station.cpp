@@ -246,7 +246,8 @@ void ReadWxStation(Record& own) {
     std::string comment;
     ParseUltimeter(line, comment, cfg.rainUnits);
     ReportIfChanged(comment);
-    own.Put(posit::kWeather.col, comment);
+    // The whole weather field: a shorter comment leaves nothing of a longer one.
+    own.PutField(posit::kWeather, comment);
     if (!cfg.gridSquareMode) own.Put(posit::kSenderStamp.col, stamps.timeStamp);
     tables.positTable[0] = own;
     ShowWxLine(0);
