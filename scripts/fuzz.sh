@@ -1,6 +1,7 @@
 #!/bin/sh
-# Fuzzes the packet decoder, the map readers and the NMEA reader for 30 s each (or $1
-# seconds each), and the DF unit reader for at most 20 s, under
+# Fuzzes the packet decoder, the map readers and the NMEA reader for 30 s
+# each (or $1 seconds each), and the DF unit and weather-station readers
+# for at most 20 s each, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, starting from the seed
 # corpora. Exits non-zero when a fuzzer finds a
 # crash, a leak or undefined behaviour.
@@ -10,7 +11,7 @@ build=${TRAQ_FUZZ_BUILD:-"$root/build-fuzz"}  # another build directory may be g
 seconds=${1:-30}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTRAQ_FUZZ=ON -DTRAQ_SANITIZE=ON -DTRAQ_BENCH=OFF >/dev/null
-ninja -C "$build" decode_fuzz maps_fuzz nmea_fuzz df_fuzz
+ninja -C "$build" decode_fuzz maps_fuzz nmea_fuzz df_fuzz wx_fuzz
 cd "$build"
 # Each target: its name, the longest input, its seed corpus (and a time of
 # its own, when shorter).
@@ -27,3 +28,4 @@ run decode_fuzz 512 corpus
 run maps_fuzz 8192 maps_corpus
 run nmea_fuzz 1024 nmea_corpus
 run df_fuzz 2048 df_corpus 20
+run wx_fuzz 1024 wx_corpus 20
