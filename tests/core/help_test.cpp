@@ -510,6 +510,9 @@ struct SummaryTest : HelpTest {
       cfg.dxMode = true;
       cfg.spmMode = true;
       cfg.dfspMode = true;
+      tables.alarmIndex = 1;        // an alarm raised by W1AW
+      tables.alarmRaised = true;
+      SetVar("rainSlotLast", "2");  // a rain history running
     }
     keys.screenMode = place.screenMode;
     if (place.screenMode == "MAP") RedrawMap();
