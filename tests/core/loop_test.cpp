@@ -918,3 +918,26 @@ TEST_F(StartUpTest, MissingConfigurationRunsTheFirstRun) {
 }
 
 }  // namespace
+
+// A DF unit sharing the TNC's line pulls DSR low while it sends: its bytes
+// are then the unit's, read by the device step, and no monitor line.
+TEST_F(TncLoopTest, DfUnitHoldingTheLineKeepsItsBytes) {
+  struct Case {
+    bool dfsp, dsr;
+    bool decodedAsLine;
+  } cases[] = {{true, false, false}, {true, true, true}, {false, false, true}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    tables.positTable[0].Assign("N0CALL    101200 !******/4903.50N/07201.75W>");
+    cfg.dfspMode = c.dfsp;
+    cfg.dfOn = -1;
+    nmea.ownHeading = 90;
+    SetPortDsr(1, c.dsr);
+    seams.decode = [](const std::string& line) { decoded.push_back(line); };
+    FeedPort(1, "DDDDDDDDDDDD\r");
+    MainLoopPass();
+    EXPECT_EQ(decoded.size(), c.decodedAsLine ? 1u : 0u) << c.dfsp << c.dsr;
+    if (!c.decodedAsLine) EXPECT_EQ(df.lastResult, "180/008") << c.dfsp << c.dsr;
+  }
+}
