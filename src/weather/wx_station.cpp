@@ -62,6 +62,8 @@ std::string AutoTemperature(long value) {
 // The rain fields of one reading in hundredths of an inch, keeping the
 // history of the last hour (six ten-minute slots) and the last day.
 std::string RainFields(long count, int minutes, int hour) {
+  // Whatever the units setting, the count stays a number the history holds.
+  count = std::clamp(count, 0L, 99999999L);
   int slot = std::clamp(minutes / 10, 0, kRainSlots - 1);
   hour = std::clamp(hour, 0, kRainHours - 1);
   if (wx.rainSlotLast == kRainRestart || wx.rainSlotLast < 0 || wx.rainSlotLast >= kRainSlots ||

@@ -90,7 +90,10 @@ TEST_F(WxTest, RainUnitsScaleTheCountToHundredths) {
     float units;
     int count;
     int32_t stored;
-  } cases[] = {{100, 5, 5}, {10, 5, 50}, {10, 0xFFFF, 655350}};
+  } cases[] = {{100, 5, 5}, {10, 5, 50}, {10, 0xFFFF, 655350},
+               // A units setting near zero gives an absurd count: it is held
+               // at the largest the history keeps, never overflowing.
+               {1e-30f, 5, 99999999}};
   for (const auto& c : cases) {
     RestartRainHistory();
     char line[20];
