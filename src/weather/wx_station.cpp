@@ -251,8 +251,7 @@ void ReadWxStation(Record& own) {
     // The whole weather field: a shorter comment leaves nothing of a longer one.
     own.PutField(posit::kWeather, comment);
     if (!cfg.gridSquareMode) own.Put(posit::kSenderStamp.col, stamps.timeStamp);
-    tables.positTable[0] = own;
-    ShowWxLine(0);
+    ShowWxRecord(own);
   } else if (!line.empty()) {
     // Whatever else the port sent is shown as it came, cut to the outline.
     PrintAt(kWxLineRow, kWxLineCol, PadTo(Left(line, kWxLineWidth), kWxLineWidth));
@@ -325,7 +324,10 @@ void EnterWx() {
 
 void ShowWxLine(int index) {
   if (index < 0 || index >= static_cast<int>(tables.positTable.size())) return;
-  const Record& rec = tables.positTable[index];
+  ShowWxRecord(tables.positTable[index]);
+}
+
+void ShowWxRecord(const Record& rec) {
   std::string f = rec.Mid(44);  // f counts from 1 at column 44
   const std::string deg(1, static_cast<char>(248));
   auto degrees = [](const std::string& field) {

@@ -59,6 +59,7 @@ WxFields ManualWxFields(const WxAnswers& answers, bool& metric);
 // One line of a station's weather at row 1, column 17: call, wind,
 // temperature and dew point or rain, from its record's columns 44 on.
 void ShowWxLine(int index);
+void ShowWxRecord(const Record& record);
 
 // "W": the weather command menu.
 void WxMenu();
