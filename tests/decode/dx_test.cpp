@@ -102,6 +102,16 @@ TEST_F(Dx, MissingPrefixFileLeavesSpotsListedButUnplaced) {
   Position p;
   EXPECT_FALSE(Placed("JA1ABC", p));
   EXPECT_EQ(recover.lastError, 0);
+  // On the ALL screen a new spot is printed where the list will show it:
+  // record 2 of a list shown from record 0 stands at row 8.
+  keys.screenMode = screens::kAll;
+  Cluster(Spot("W3LPL", "14026.0", "JA2ABC", "UP 3"));
+  EXPECT_EQ(RTrim(ScreenRowText(8)), Spot("W3LPL", "14026.0", "JA2ABC", "UP 3"));
+  // Below the screen it goes two rows above the bottom row.
+  lists.allFirst = 0;
+  tables.allCount = 30;
+  Cluster(Spot("W3LPL", "14027.0", "JA3ABC", "UP 4"));
+  EXPECT_EQ(RTrim(ScreenRowText(display.bottomRow - 2)), Spot("W3LPL", "14027.0", "JA3ABC", "UP 4"));
 }
 
 TEST_F(Dx, SpotsArePlacedByTheirCallArea) {
