@@ -11,6 +11,7 @@
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "platform/backend.h"
+#include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/text.h"
 #include "sources/nmea.h"
@@ -110,6 +111,7 @@ void Run(benchmark::State& state, bool monitor, bool today = false, int capacity
   std::vector<std::string> lines = today ? CurrentCapture() : Capture();
   currentForms.source = today ? LineSource::Feed : LineSource::TextTnc;
   size_t next = 0;
+  int taken = 0;
   for (auto _ : state) {
     // The inbox would fill and reject; keep it as a busy station keeps it.
     if (received.inCount > 15) ResetReceivedMessages();
@@ -121,6 +123,11 @@ void Run(benchmark::State& state, bool monitor, bool today = false, int capacity
     DoRcvPkt(line);
     if (nmea.storeNow && tables.currentStation >= 0) StorePosit(tables.currentStation, decode.record);
     TakeSent(1);
+    // The main loop takes up to 100 lines a pass and then draws the monitor.
+    if (++taken == 100) {
+      SettleScreen();
+      taken = 0;
+    }
   }
   state.SetItemsProcessed(state.iterations());
   ResizeTables(kPositCapacity);

@@ -449,6 +449,8 @@ void TncLineLoop() {
       line = std::move(next);
     }
   }
+  // The monitor row shows the last line of the pass.
+  SettleScreen();
 }
 
 bool DfUnitHoldsTncLine() {

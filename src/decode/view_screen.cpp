@@ -20,6 +20,14 @@ void PrintRow(int row, int col, std::string_view text) {
   Print(text);
 }
 
+// The monitor row is rewritten for every line heard: its pixels are drawn
+// once the main-loop pass is done (or something else draws first), with the
+// last line, which is the same screen.
+void MonitorRow(int row, int col, std::string_view text) {
+  Locate(row, col);
+  PrintDeferred(text);
+}
+
 }  // namespace
 
 void ShowLine(int column, std::string_view text) {
@@ -42,9 +50,9 @@ void ShowLine(int column, std::string_view text) {
     std::string full = Spaces(column - 1);
     full += shown;
     full.resize(80, ' ');
-    PrintRow(row, 1, full);
+    MonitorRow(row, 1, full);
   } else {
-    PrintRow(row, column, shown);
+    MonitorRow(row, column, shown);
   }
 }
 

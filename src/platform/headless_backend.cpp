@@ -239,6 +239,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     } else {
       // One line per pixel row of the shown page, one hexadecimal digit per
       // pixel: its colour attribute; "." outside the screen.
+      SettleScreen();
       const std::vector<uint8_t>& page = screen.pages[screen.showPage];
       out_ << "--- pixels\n";
       for (int y = r[1]; y <= r[3]; ++y) {

@@ -36,6 +36,7 @@ void MarkShown(int page) {
 }
 
 void BlankPage(int page) {
+  SettleScreen();
   auto& pixels = screen.pages[page];
   pixels.assign(static_cast<size_t>(kScreenWidth) * screen.height, 0);
   screen.text[page].assign(static_cast<size_t>(kTextCols) * kMaxTextRows, ' ');
@@ -70,19 +71,20 @@ const std::array<uint64_t, 256>& GlyphMasks() {
   return masks;
 }
 
-// Draws codes into consecutive cells of one row from col (the caller keeps
-// the run inside the row).
-void DrawCells(int row, int col, const uint8_t* codes, int count) {
+// Draws codes into consecutive cells of one row of a page from col in the
+// given attributes (the caller keeps the run inside the row). False when the
+// row lies outside the page, which then stays as it was.
+bool DrawCellsOn(int page, int row, int col, const uint8_t* codes, int count, uint8_t fg, uint8_t bg) {
   const int h = screen.cellHeight;
   const uint8_t* font = h == 14 ? kFont14 : kFont8;
-  const uint64_t fg8 = ScreenAttr(screen.fg) * 0x0101010101010101ull;
-  const uint64_t bg8 = ScreenAttr(screen.bg) * 0x0101010101010101ull;
+  const uint64_t fg8 = fg * 0x0101010101010101ull;
+  const uint64_t bg8 = bg * 0x0101010101010101ull;
   const auto& masks = GlyphMasks();
-  auto& pixels = screen.pages[screen.drawPage];
+  auto& pixels = screen.pages[page];
   size_t at = static_cast<size_t>((row - 1) * h) * kScreenWidth + (col - 1) * 8;
   if (at + static_cast<size_t>(h - 1) * kScreenWidth + 8 * static_cast<size_t>(count) > pixels.size())
-    return;
-  uint8_t* text = &screen.text[screen.drawPage][(row - 1) * kTextCols + (col - 1)];
+    return false;
+  uint8_t* text = &screen.text[page][(row - 1) * kTextCols + (col - 1)];
   for (int i = 0; i < count; ++i, at += 8) {
     const uint8_t* glyph = font + codes[i] * h;
     uint8_t* p = pixels.data() + at;
@@ -93,12 +95,32 @@ void DrawCells(int row, int col, const uint8_t* codes, int count) {
     }
     text[i] = codes[i];
   }
+  return true;
+}
+
+// Cells printed with PrintDeferred whose pixels are not drawn yet: one run
+// of one row of one page, each cell with the attributes it was printed in.
+// The text shadow already holds them; the pixels follow before anything
+// draws, reads or shows the page (SettleScreen).
+struct DeferredCells {
+  bool active = false;
+  int page = 0, row = 0, first = 0, last = 0;  // columns first..last
+  uint8_t code[kTextCols] = {};
+  uint8_t fg[kTextCols] = {};
+  uint8_t bg[kTextCols] = {};
+};
+DeferredCells deferred;
+
+void DrawCells(int row, int col, const uint8_t* codes, int count) {
+  SettleScreen();
+  DrawCellsOn(screen.drawPage, row, col, codes, count, ScreenAttr(screen.fg), ScreenAttr(screen.bg));
 }
 
 void DrawCell(int row, int col, uint8_t code) { DrawCells(row, col, &code, 1); }
 
 // The text rows move up one row; the freed bottom row is blank.
 void ScrollUp() {
+  SettleScreen();
   auto& pixels = screen.pages[screen.drawPage];
   const size_t rowBytes = static_cast<size_t>(screen.cellHeight) * kScreenWidth;
   const size_t textBytes = rowBytes * screen.textRows;
@@ -153,6 +175,7 @@ void ResetScreen() {
 }
 
 void SetMode(ScreenMode mode) {
+  SettleScreen();
   if ((mode == ScreenMode::Main && screen.refuseMain) ||
       (mode == ScreenMode::Reduced && screen.refuseReduced)) {
     ReportFault(kFaultUnavailable);
@@ -178,6 +201,7 @@ void SetPages(int drawPage, int showPage) {
 }
 
 void SetRows(int rows) {
+  SettleScreen();
   const bool ok = rows == 25 ||
                   (rows == 43 && screen.mode == ScreenMode::Main && !screen.refuse43);
   if (!ok) {
@@ -232,6 +256,59 @@ void Print(std::string_view text) {
     left -= static_cast<size_t>(run);
   }
   MarkShown(screen.drawPage);
+}
+
+void PrintDeferred(std::string_view text) {
+  if (screen.cursorRow > screen.textRows) screen.cursorRow = screen.textRows;
+  const int n = static_cast<int>(std::min<size_t>(text.size(), kTextCols + 1));
+  // Only a run that stays on its row waits; anything else prints at once.
+  if (n == 0 || screen.cursorCol + n - 1 > kTextCols) {
+    Print(text);
+    return;
+  }
+  const int page = screen.drawPage, row = screen.cursorRow, col = screen.cursorCol;
+  const int h = screen.cellHeight;
+  const size_t at = static_cast<size_t>((row - 1) * h) * kScreenWidth + (col - 1) * 8;
+  if (at + static_cast<size_t>(h - 1) * kScreenWidth + 8 * static_cast<size_t>(n) <=
+      screen.pages[page].size()) {
+    // One run at a time: a run elsewhere, or not touching the waiting one,
+    // draws what waits first.
+    if (deferred.active && (deferred.page != page || deferred.row != row ||
+                            col > deferred.last + 1 || col + n - 1 < deferred.first - 1))
+      SettleScreen();
+    if (!deferred.active) {
+      deferred.active = true;
+      deferred.page = page;
+      deferred.row = row;
+      deferred.first = col;
+      deferred.last = col + n - 1;
+    }
+    deferred.first = std::min(deferred.first, col);
+    deferred.last = std::max(deferred.last, col + n - 1);
+    const uint8_t fg = ScreenAttr(screen.fg), bg = ScreenAttr(screen.bg);
+    uint8_t* shadow = &screen.text[page][(row - 1) * kTextCols + (col - 1)];
+    std::memcpy(shadow, text.data(), static_cast<size_t>(n));
+    std::memcpy(&deferred.code[col - 1], text.data(), static_cast<size_t>(n));
+    std::memset(&deferred.fg[col - 1], fg, static_cast<size_t>(n));
+    std::memset(&deferred.bg[col - 1], bg, static_cast<size_t>(n));
+  }
+  screen.cursorCol += n;
+  MarkShown(page);
+}
+
+void SettleScreen() {
+  if (!deferred.active) return;
+  deferred.active = false;
+  // Runs of cells in the same attributes are drawn together.
+  for (int col = deferred.first; col <= deferred.last;) {
+    int end = col;
+    while (end < deferred.last && deferred.fg[end] == deferred.fg[col - 1] &&
+           deferred.bg[end] == deferred.bg[col - 1])
+      ++end;
+    DrawCellsOn(deferred.page, deferred.row, col, &deferred.code[col - 1], end - col + 1,
+                deferred.fg[col - 1], deferred.bg[col - 1]);
+    col = end + 1;
+  }
 }
 
 void PrintLine(std::string_view text) {

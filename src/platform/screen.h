@@ -81,6 +81,14 @@ void Locate(int row, int col);
 void Colour(int fg, int bg = -1);
 void Print(std::string_view text);
 void PrintLine(std::string_view text);
+// Print for a row redrawn again and again (the bottom-row monitor): the
+// text shadow, cursor and colours change at once, the pixels of a run that
+// stays on its row are drawn only when something next draws, reads or shows
+// the screen, or at SettleScreen. A run rewritten before then costs nothing.
+void PrintDeferred(std::string_view text);
+// Draws the cells PrintDeferred left waiting. Everything that draws or reads
+// pixels calls it first, so the picture is always as if printed at once.
+void SettleScreen();
 void Tab(int col);
 void PrintUsing(std::string_view format, double value);
 

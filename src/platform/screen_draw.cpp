@@ -202,6 +202,7 @@ double ArcAngle(double angle) {
 }  // namespace
 
 void Line(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
   const long ex = Pixel(x2), ey = Pixel(y2);
@@ -211,6 +212,7 @@ void Line(double x1, double y1, double x2, double y2, int colour, uint16_t patte
 }
 
 void Box(double x1, double y1, double x2, double y2, int colour, uint16_t pattern) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
   const long ax = Pixel(x1), ay = Pixel(y1), bx = Pixel(x2), by = Pixel(y2);
@@ -223,6 +225,7 @@ void Box(double x1, double y1, double x2, double y2, int colour, uint16_t patter
 }
 
 void FilledBox(double x1, double y1, double x2, double y2, int colour) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
   const long ax = Pixel(x1), ay = Pixel(y1), bx = Pixel(x2), by = Pixel(y2);
@@ -234,6 +237,7 @@ void FilledBox(double x1, double y1, double x2, double y2, int colour) {
 
 void Circle(double x, double y, double radius, int colour, double startAngle, double endAngle,
             double aspect) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
   const long cx = Pixel(x), cy = Pixel(y);
@@ -309,6 +313,7 @@ void Circle(double x, double y, double radius, int colour, double startAngle, do
 }
 
 void SetPixel(double x, double y, int colour) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   Explicit(colour);
   const long px = Pixel(x), py = Pixel(y);
@@ -318,11 +323,13 @@ void SetPixel(double x, double y, int colour) {
 }
 
 int Point(int x, int y) {
+  SettleScreen();
   if (x < 0 || x >= kScreenWidth || y < 0 || y >= Height()) return -1;
   return Page()[y * kScreenWidth + x];
 }
 
 void Paint(double x, double y, int colour, int border) {
+  SettleScreen();
   const uint8_t c = ScreenAttr(colour);
   const uint8_t edge = border < 0 ? c : ScreenAttr(border);
   const long px = Pixel(x), py = Pixel(y);
@@ -371,6 +378,7 @@ void Paint(double x, double y, int colour, int border) {
 }
 
 ScreenImage Capture(double x1, double y1, double x2, double y2) {
+  SettleScreen();
   long ax = Pixel(x1), ay = Pixel(y1), bx = Pixel(x2), by = Pixel(y2);
   ScreenImage image;
   if (!ClipRect(ax, ay, bx, by)) return image;
@@ -386,6 +394,7 @@ ScreenImage Capture(double x1, double y1, double x2, double y2) {
 }
 
 void PutImage(double x, double y, const ScreenImage& image) {
+  SettleScreen();
   if (image.width <= 0 || image.height <= 0 ||
       image.pixels.size() < static_cast<size_t>(image.width) * image.height) {
     return;
@@ -409,6 +418,7 @@ void MoveTo(double x, double y) { SetPosition(x, y); }
 // turned figures close exactly (a fill inside them must not leak); each line
 // runs between the rounded ends.
 void DrawMacro(std::string_view macro) {
+  SettleScreen();
   size_t i = 0;
   const size_t n = macro.size();
   double x = screen.lastX, y = screen.lastY;

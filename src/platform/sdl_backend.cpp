@@ -427,6 +427,7 @@ void SdlBackend::Refresh(bool force) {
   uint64_t now = SDL_GetTicks64();
   bool due = screen.dirty && (force || now - lastPresentMs_ >= kPresentSpacingMs);
   if (!due && !redraw_) return;
+  SettleScreen();
   if (screen.dirty) {
     const int h = screen.height;
     if (!texture_ || textureHeight_ != h) {

@@ -757,3 +757,89 @@ TEST_F(ScreenTest, PngOfTheShownPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// The written file is an 8-bit palette picture of the 16 colours.
+TEST_F(ScreenTest, PngIsAnEightBitPaletteImage) {
+  const std::string path = ::testing::TempDir() + "/screen_palette.png";
+  SetPixel(5, 5, 9);
+  ASSERT_TRUE(WritePng(path));
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  uint8_t head[33] = {};
+  ASSERT_EQ(std::fread(head, 1, sizeof head, f), sizeof head);
+  std::fclose(f);
+  EXPECT_EQ(std::memcmp(head + 12, "IHDR", 4), 0);
+  EXPECT_EQ(head[24], 8);  // bit depth
+  EXPECT_EQ(head[25], 3);  // colour type: palette
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, path.c_str()));
+  EXPECT_EQ(image.colormap_entries, 16u);
+  png_image_free(&image);
+  std::remove(path.c_str());
+}
+
+struct Picture {
+  std::vector<uint8_t> pixels[2], text[2];
+  int row, col;
+  bool operator==(const Picture&) const = default;
+};
+
+Picture Take() {
+  SettleScreen();
+  return {{screen.pages[0], screen.pages[1]}, {screen.text[0], screen.text[1]}, screen.cursorRow,
+          screen.cursorCol};
+}
+
+// Deferred printing leaves every page, cell and cursor as printing at once
+// does, whatever comes after it: the next monitor line, another row, a
+// colour change, graphics over the row, reads, a page switch, a scroll.
+TEST_F(ScreenTest, DeferredPrintLooksLikePrint) {
+  struct Case {
+    const char* name;
+    void (*after)();
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"tag over the line", [] { Locate(25, 2); Print("Hrd:"); }},
+      {"other colour", [] { Colour(12, 1); Locate(25, 10); Print("red"); }},
+      {"another row", [] { Locate(3, 1); Print("elsewhere"); }},
+      {"far run on the row", [] { Locate(25, 70); Print("x"); }},
+      {"line across", [] { Line(0, 340, 639, 345, 14); }},
+      {"filled box", [] { FilledBox(0, 336, 100, 349, 3); }},
+      {"point read", [] { SetPixel(Point(10, 340) + 1, 1, 2); }},
+      {"capture and put", [] { PutImage(0, 0, Capture(0, 336, 50, 349)); }},
+      {"draw page 1", [] { SetPages(1, 1); Locate(25, 1); Print("page one"); }},
+      {"scroll", [] { Locate(25, 1); PrintLine("scrolls up"); }},
+      {"clear", [] { ClearPage(); }},
+      {"43 rows", [] { SetRows(43); }},
+  };
+  for (const Case& c : cases) {
+    Picture want, got;
+    for (int deferred = 0; deferred < 2; ++deferred) {
+      ResetScreen();
+      Print("top row");
+      auto print = deferred ? PrintDeferred : Print;
+      Colour(14, 0);
+      Locate(25, 1);
+      print(std::string(5, ' ') + "K1ABC>APRS:!3859.11N/07701.50W>first line" + std::string(30, ' '));
+      Colour(11, 0);
+      Locate(25, 2);
+      print("Hrd:");
+      Colour(15, 0);
+      Locate(25, 1);
+      print("     W2XYZ>APRS:>second line, the last one");
+      Colour(10, 4);
+      Locate(25, 2);
+      print("Wx :");
+      c.after();
+      (deferred ? got : want) = Take();
+    }
+    EXPECT_TRUE(got == want) << c.name;
+  }
+}
+
+}  // namespace
