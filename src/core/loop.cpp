@@ -342,6 +342,9 @@ bool MainLoopPass() {
 
   // Each pass starts with no fault noted, so a step sees only its own.
   recover.lastError = 0;
+  // A background save that could not be made is made again here, where its
+  // fault can be reported.
+  SettleSaves();
 
   // The periodic step, when the clock has moved more than its spacing from
   // the last one, either way (a clock set back runs it too).

@@ -10,7 +10,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -50,21 +55,6 @@ struct FileSlot {
 
 int FlushSlot(const FileSlot& slot);
 
-struct FileTable {
-  FileSlot slots[kMaxFiles + 1];
-  // At program end, whatever was left open still reaches the disk (no fault
-  // handler runs this late).
-  ~FileTable() {
-    for (FileSlot& s : slots) {
-      if (!s.open) continue;
-      if (s.in) std::fclose(s.in);
-      if (s.mode != FileMode::Read) FlushSlot(s);
-      s = FileSlot{};
-    }
-  }
-};
-FileTable gFiles;
-
 // Runs an attempt that gives a fault number (0 = done) until it succeeds,
 // the handler says Skip, or the tries are used up.
 template <class Attempt>
@@ -75,6 +65,125 @@ bool WithRetry(Attempt attempt) {
     if (ReportFault(fault) != FaultAction::Retry || tries >= kMaxTries) return false;
   }
 }
+
+// The saves the line loop makes (the track history, the beacon log) are put
+// on disk by a writer thread, so that syncing them never holds up decoding.
+// They stay atomic as every save: the writer does what Close does (temporary,
+// sync, rename). A whole-file save still waiting when a newer one of the
+// same file comes is replaced by it, as the file would be: nothing a reader
+// could have seen is lost. Whoever reads, lists or writes a file in the
+// foreground first waits for the saves of it; a save the writer could not
+// make is made again in the foreground at the next settling, which reports
+// its fault as Close does.
+struct SaveWriter {
+  std::mutex mutex;
+  std::condition_variable wake, idle;
+  std::deque<FileSlot> queue;
+  std::string writing;  // path of the save being written, empty when none
+  std::vector<FileSlot> failed;
+  std::atomic<bool> anyFailed{false};
+  std::atomic<int> pending{0};  // queued + being written
+  bool stop = false;
+  std::thread thread;
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [this] { return stop || !queue.empty(); });
+      if (queue.empty()) return;  // stopping with nothing left
+      FileSlot job = std::move(queue.front());
+      queue.pop_front();
+      writing = job.path;
+      lock.unlock();
+      int fault = FlushSlot(job);
+      lock.lock();
+      writing.clear();
+      if (fault != 0) {
+        failed.push_back(std::move(job));
+        anyFailed = true;
+      }
+      --pending;
+      if (queue.empty()) idle.notify_all();
+    }
+  }
+  // Waits until no save of the path (of any path when empty) is queued or
+  // being written.
+  void WaitFor(const std::string& path) {
+    if (pending == 0) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    idle.wait(lock, [&] {
+      if (path.empty()) return queue.empty() && writing.empty();
+      if (writing == path) return false;
+      for (const FileSlot& q : queue)
+        if (q.path == path) return false;
+      return true;
+    });
+  }
+  void Add(FileSlot slot) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!thread.joinable()) thread = std::thread([this] { Run(); });
+    // A whole-file save replaces one of the same file still waiting; an
+    // addition joins one still waiting at the end of the queue.
+    for (auto it = queue.rbegin(); it != queue.rend(); ++it) {
+      if (it->path != slot.path) continue;
+      if (slot.mode == FileMode::Write) {
+        *it = std::move(slot);
+        return;
+      }
+      if (it == queue.rbegin() && it->mode == slot.mode) {
+        it->out += slot.out;
+        return;
+      }
+      break;
+    }
+    queue.push_back(std::move(slot));
+    ++pending;
+    wake.notify_one();
+  }
+  std::vector<FileSlot> TakeFailed() {
+    std::lock_guard<std::mutex> lock(mutex);
+    anyFailed = false;
+    return std::move(failed);
+  }
+  ~SaveWriter() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stop = true;
+    }
+    wake.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+};
+SaveWriter gWriter;
+
+// Saves the writer could not make, made again in the foreground.
+void RetryFailedSaves() {
+  if (!gWriter.anyFailed) return;
+  for (FileSlot& job : gWriter.TakeFailed()) WithRetry([&] { return FlushSlot(job); });
+}
+
+void WaitForSaves(const std::string& path) {
+  gWriter.WaitFor(path);
+  RetryFailedSaves();
+}
+
+struct FileTable {
+  FileSlot slots[kMaxFiles + 1];
+  // At program end, whatever was left open still reaches the disk (no fault
+  // handler runs this late).
+  ~FileTable() {
+    gWriter.WaitFor("");
+    for (FileSlot& job : gWriter.TakeFailed()) FlushSlot(job);
+    for (FileSlot& s : slots) {
+      if (!s.open) continue;
+      if (s.in) std::fclose(s.in);
+      if (s.mode != FileMode::Read) FlushSlot(s);
+      s = FileSlot{};
+    }
+  }
+};
+FileTable gFiles;
+
 
 char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -186,7 +295,9 @@ void SyncDir(const std::string& dir) {
 }
 
 // Why the last file operation failed, for the message that names the file.
-std::string gFailure;
+// Per thread: the writer's failures are made again in the foreground,
+// which then says why.
+thread_local std::string gFailure;
 int Failed(int fault, std::string why) {
   gFailure = std::move(why);
   return fault;
@@ -201,9 +312,14 @@ std::string TempBeside(const std::string& dir, const std::string& base) {
   return dir + "/." + base + kTempMarker + "XXXXXX";
 }
 
+// The mask is read once (reading it means setting it for a moment, which
+// must not happen while the writer thread creates a file).
 mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
+  static const mode_t mask = [] {
+    mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+  }();
   return 0666 & ~mask;
 }
 
@@ -357,7 +473,12 @@ const std::string& StationDir() { return gStationDir; }
 
 std::string ResolvePath(std::string_view name) { return ResolveUnder(gStationDir, SplitName(name)); }
 
-bool FileExists(std::string_view name) { return !BadName(name) && IsRegular(ResolvePath(name)); }
+bool FileExists(std::string_view name) {
+  if (BadName(name)) return false;
+  std::string path = ResolvePath(name);
+  WaitForSaves(path);
+  return IsRegular(path);
+}
 
 bool DirExists(std::string_view name) { return IsDir(ResolvePath(name)); }
 
@@ -366,6 +487,7 @@ bool OpenFile(int number, std::string_view name, FileMode mode) {
     if (number < 1 || number > kMaxFiles || gFiles.slots[number].open) return kFaultBadFileNumber;
     if (BadName(name) || SplitName(name).empty()) return kFaultBadFileName;
     std::string path = ResolvePath(name);
+    if (mode == FileMode::Read) WaitForSaves(path);
     if (!IsDir(ParentOf(path))) return Failed(kFaultPathNotFound, "no such directory");
     struct stat st;
     bool exists = ::stat(path.c_str(), &st) == 0;
@@ -507,11 +629,28 @@ void Close(int number) {
   FileSlot slot = std::move(gFiles.slots[number]);
   gFiles.slots[number] = FileSlot{};
   if (slot.in) std::fclose(slot.in);
-  if (slot.mode != FileMode::Read) WithRetry([&] { return FlushSlot(slot); });
+  if (slot.mode == FileMode::Read) return;
+  WaitForSaves(slot.path);
+  WithRetry([&] { return FlushSlot(slot); });
 }
+
+void CloseInBackground(int number) {
+  if (number < 1 || number > kMaxFiles || !gFiles.slots[number].open) return;
+  FileSlot slot = std::move(gFiles.slots[number]);
+  gFiles.slots[number] = FileSlot{};
+  if (slot.in) std::fclose(slot.in);
+  if (slot.mode == FileMode::Read) return;
+  NewFileMode();  // read in the foreground, before the writer needs it
+  gWriter.Add(std::move(slot));
+}
+
+void SettleSaves() { RetryFailedSaves(); }
+
+void FinishSaves() { WaitForSaves(""); }
 
 void CloseAll() {
   for (int i = 1; i <= kMaxFiles; ++i) Close(i);
+  FinishSaves();
 }
 
 std::vector<std::string> MatchFiles(std::string_view pattern) {
@@ -528,6 +667,7 @@ std::vector<std::string> MatchFiles(std::string_view pattern) {
     if (!tail.empty() && tail.back() == '.') last = std::string(tail);
   }
   std::string dir = ResolveUnder(gStationDir, parts);
+  FinishSaves();
   std::vector<std::string> names;
   DIR* d = opendir(dir.c_str());
   if (!d) return names;
@@ -608,6 +748,7 @@ bool EndsWith(std::string_view text, std::string_view tail) {
 // which needs the terminal TRAQ was started from; the screen says where it
 // is (or that there is none), since the window cannot show it.
 int Shell(std::string_view command) {
+  FinishSaves();  // the command may read what TRAQ saved
   std::fflush(stdout);
   std::cout.flush();
   if (!command.empty()) return WaitStatus(std::system(std::string(command).c_str()));
@@ -801,6 +942,7 @@ std::string LastFileFailure() { return gFailure; }
 
 int RemoveStaleTemporaries(const std::string& dir) {
   // The station directory and the directories in it: where TRAQ saves.
+  FinishSaves();
   int removed = 0;
   std::error_code ec;
   std::vector<fs::path> dirs = {fs::path(dir)};

@@ -73,6 +73,18 @@ struct FieldValue {
 };
 void WriteFields(int number, const std::vector<FieldValue>& values);
 void Close(int number);
+// Close for the saves the line loop makes: the file is put on disk by a
+// background writer, atomically as Close does, and this returns at once. A
+// whole-file save still waiting is replaced by a newer one of the same file.
+// Reading, listing, checking or closing that file in the foreground waits
+// for it first; a save the writer could not make is made again (and its
+// fault reported) in the foreground by SettleSaves or the next wait.
+void CloseInBackground(int number);
+// Makes again the background saves that failed; does not wait.
+void SettleSaves();
+// Waits until every background save is on disk (then as SettleSaves).
+void FinishSaves();
+// Closes every file and waits for the background saves.
 void CloseAll();
 
 // Names of the plain files matching a pattern ("MAPS\*.MAP": DOS wildcards

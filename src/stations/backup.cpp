@@ -67,12 +67,16 @@ std::string RecordLine(std::string_view kind, const Record& record) {
 // A number as PRINT# writes it: its number text and a trailing blank.
 std::string Printed(float value) { return NumText(value) + " "; }
 
-// Writes lines to a file (name as given); false when it failed.
-bool WriteLines(int number, const std::string& path, const std::vector<std::string>& lines) {
+// Writes lines to a file (name as given); false when it failed. A save
+// made while lines are decoded goes on disk in the background, so that its
+// sync does not hold up the channel.
+bool WriteLines(int number, const std::string& path, const std::vector<std::string>& lines,
+                bool background = false) {
   recover.lastError = 0;
   if (!OpenFile(number, path, FileMode::Write)) return false;
   for (const std::string& line : lines) WriteLine(number, line);
-  Close(number);
+  if (background) CloseInBackground(number);
+  else Close(number);
   return recover.lastError == 0;
 }
 
@@ -239,7 +243,7 @@ void SaveTrackHistory(bool force) {
     std::vector<std::string> lines;
     for (int i = 1; i <= last; ++i) lines.push_back(LineText(t.trackHistory[i].Trimmed()));
     recover.fileName = name;
-    if (!WriteLines(kLogFile, WithDirectory("HSTS", name), lines) &&
+    if (!WriteLines(kLogFile, WithDirectory("HSTS", name), lines, !force) &&
         recover.lastError == kFaultPathNotFound)
       return;
   }
@@ -269,7 +273,7 @@ void SaveBeaconLog(bool force) {
   std::vector<std::string> lines;
   for (int i = 1; i <= last; ++i) lines.push_back(LineText(t.allBeaconList[i].Trimmed()));
   recover.fileName = name;
-  if (!WriteLines(kLogFile, WithDirectory("LOGS", name), lines) &&
+  if (!WriteLines(kLogFile, WithDirectory("LOGS", name), lines, !force) &&
       recover.lastError == kFaultPathNotFound)
     return;
   backup.lastLogged = std::max(0, last - 1);

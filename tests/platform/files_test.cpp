@@ -529,3 +529,80 @@ TEST_F(FilesTest, StaleTemporariesOfOwnSavesAreRemovedAtStart) {
   EXPECT_FALSE(OpenFile(1, "NOSUCH\\NEW.BK", FileMode::Write));
   EXPECT_EQ(LastFileFailure(), "no such directory");
 }
+
+namespace {
+
+int EntriesIn(const std::string& dir) {
+  int n = 0;
+  for (auto& e : fs::directory_iterator(dir)) ++n, (void)e;
+  return n;
+}
+
+// Saves closed in the background reach the disk as Close puts them there:
+// whole, in order, the newest of a file winning, no temporaries left; a
+// reader of the file waits for them.
+TEST_F(FilesTest, BackgroundSavesLookLikeClose) {
+  fs::create_directory(station + "/HSTS");
+  for (int round = 1; round <= 50; ++round) {
+    ASSERT_TRUE(OpenFile(8, "HSTS\\TK1.HST", FileMode::Write));
+    for (int k = 0; k < round; ++k) WriteLine(8, "point " + std::to_string(round));
+    CloseInBackground(8);
+    ASSERT_TRUE(OpenFile(9, "HSTS\\BL1.LOG", FileMode::Append));
+    WriteLine(9, std::to_string(round));
+    CloseInBackground(9);
+  }
+  // Reading through the files layer waits for the last save.
+  ASSERT_TRUE(OpenFile(1, "HSTS\\TK1.HST", FileMode::Read));
+  int lines = 0;
+  while (!AtEnd(1)) {
+    EXPECT_EQ(ReadLine(1), "point 50");
+    ++lines;
+  }
+  Close(1);
+  EXPECT_EQ(lines, 50);
+  FinishSaves();
+  std::string want;
+  for (int round = 1; round <= 50; ++round) want += std::to_string(round) + "\r\n";
+  EXPECT_EQ(Slurp(station + "/HSTS/BL1.LOG"), want);
+  EXPECT_EQ(EntriesIn(station + "/HSTS"), 2);
+  EXPECT_TRUE(gFaults.empty());
+
+  // A foreground save of the same file comes after the background ones.
+  ASSERT_TRUE(OpenFile(8, "HSTS\\TK1.HST", FileMode::Write));
+  WriteLine(8, "background");
+  CloseInBackground(8);
+  ASSERT_TRUE(OpenFile(8, "HSTS\\TK1.HST", FileMode::Write));
+  WriteLine(8, "foreground");
+  Close(8);
+  EXPECT_EQ(Slurp(station + "/HSTS/TK1.HST"), "foreground\r\n");
+}
+
+// A background save that fails is made again in the foreground, which
+// reports its fault as Close does; the old file stays as it was.
+TEST_F(FilesTest, AFailedBackgroundSaveIsReportedWhenSettled) {
+  fs::create_directory(station + "/GONE");
+  ASSERT_TRUE(OpenFile(8, "GONE\\TK1.HST", FileMode::Write));
+  WriteLine(8, "lost");
+  fs::remove(station + "/GONE");  // the directory vanished before the save
+  CloseInBackground(8);
+  EXPECT_TRUE(gFaults.empty());  // nothing is reported from the writer
+  FinishSaves();
+  EXPECT_EQ(gFaults, std::vector<int>{57});
+  gFaults.clear();
+  SettleSaves();  // reported once only
+  EXPECT_TRUE(gFaults.empty());
+
+  // Fixed before the retry: the save is made then.
+  Put("SUB/TK2.HST", "old\r\n");
+  ASSERT_TRUE(OpenFile(8, "SUB\\TK2.HST", FileMode::Write));
+  WriteLine(8, "new");
+  fs::remove_all(station + "/SUB");
+  CloseInBackground(8);
+  gAction = FaultAction::Retry;
+  gOnFault = [](int) { fs::create_directory(fs::path(StationDir()) / "SUB"); };
+  FinishSaves();
+  EXPECT_EQ(gFaults, std::vector<int>{57});
+  EXPECT_EQ(Slurp(station + "/SUB/TK2.HST"), "new\r\n");
+}
+
+}  // namespace
