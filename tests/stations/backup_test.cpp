@@ -74,6 +74,7 @@ class BackupTest : public ::testing::Test {
 
   std::string Host(const std::string& rel) { return dir + "/" + rel; }
   std::vector<std::string> FileLines(const std::string& rel) {
+    FinishSaves();  // read past the files layer: the background saves first
     std::ifstream in(Host(rel), std::ios::binary);
     std::vector<std::string> lines;
     std::string line;
