@@ -227,3 +227,38 @@ TEST_F(WxTest, TheEntryStampsTheRecordAndSendsItSoon) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ShowCase {
+  std::string weather;  // record from column 44
+  bool metric;
+  std::string shown;    // row 1 from column 17, trailing blanks removed
+};
+
+TEST_F(WxTest, TheWeatherLineShowsWindTemperatureAndDewPointOrRain) {
+  const std::string deg(1, static_cast<char>(248));
+  const ShowCase cases[] = {
+      {"_270/010/T-06/R004/P004/U-II(auto)", false,
+       " W1AW     270:10 MPH -06" + deg + "F 0.04 in"},
+      {"_180/011/T068/D050/B132/S05/WX rept", false,
+       " W1AW     180:11 MPH 068" + deg + "F Dp 050" + deg},
+      {"_180/011/T068/D050/B132/S05/WX rept", true,
+       " W1AW     180:18 KPH 20" + deg + "C Dp 10" + deg},
+      {"_090/005/T072/R03/WX rept", false, " W1AW     090:05 MPH 072" + deg + "F 0.3 in"},
+      {"_090/005/T072/WX rept", false, " W1AW     090:05 MPH 072" + deg + "F"},
+      // A weather-service station not yet observed shows its name.
+      {"W NWS in Washington DC", false, " W1AW      Washington DC"},
+  };
+  for (const ShowCase& c : cases) {
+    cfg.metricUnits = c.metric;
+    tables.positTable[1] = Record(posit::kLength, "W1AW      101200 @101200z3856.00N/07705.00W");
+    tables.positTable[1].Put(44, c.weather);
+    Locate(1, 17);
+    Print(Spaces(64));
+    ShowWxLine(1);
+    EXPECT_EQ(RTrim(ScreenRowText(1).substr(16)), c.shown) << c.weather;
+  }
+}
+
+}  // namespace
