@@ -21,10 +21,12 @@
 #include "core/settings.h"
 #include "core/status.h"
 #include "core/vars.h"
+#include "decode/current_forms.h"
 #include "decode/dx.h"
 #include "decode/packet.h"
 #include "df/df_unit.h"
 #include "link/backlog.h"
+#include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/tnc.h"
@@ -370,6 +372,13 @@ bool MainLoopPass() {
     busy = true;
   }
 
+  // The network feed beside the TNC, through the same decoder.
+  if (FeedLineWaiting()) {
+    Trace("feed");
+    FeedLineLoop();
+    busy = true;
+  }
+
   // Serial mouse: a report is three bytes.
   if (cfg.mouseOn) {
     int waiting = BytesWaiting(kSecondPort);
@@ -409,18 +418,20 @@ bool MainLoopPass() {
   return busy;
 }
 
-void TncLineLoop() {
+namespace {
+
+// Lines taken from one source in one pass: those that arrived together,
+// but only so many and for so long, so keys, the periodic step and the
+// quit dialog come round within a fraction of a second however busy the
+// channel is; what is left waits in the port's buffers for the next pass.
+void HeardLines(bool (*waiting)(), bool (*take)(std::string&), bool fromFeed) {
   if (tables.viewBuffer.size() != static_cast<size_t>(kViewLines))
     tables.viewBuffer.resize(kViewLines);
-  // Lines that arrived together are taken in the same pass, but only so
-  // many and for so long: keys, the periodic step and the quit dialog come
-  // round within a fraction of a second however busy the channel is, and
-  // what is left waits in the port's buffers for the next pass.
   // Lines that arrived while a prompt held the loop are decoded now; the
   // operator hears of any that did not fit.
   ReportBacklogLoss();
   double start = Seconds();
-  for (int taken = 0; taken < kLinesPerPass && Tnc().lineWaiting(); ++taken) {
+  for (int taken = 0; taken < kLinesPerPass && waiting(); ++taken) {
     if (taken > 0 && std::fabs(Seconds() - start) > kPassSeconds) break;
     // Each line starts with nothing to store and the plain tag.
     nmea.storeNow = false;
@@ -429,15 +440,24 @@ void TncLineLoop() {
     decode.lineTag = "Hrd:";
     std::string line;
     // Nothing whole yet: the bytes wait for a later pass.
-    if (!Tnc().takeLine(line)) break;
-    loop.lastTncLineTime = Seconds();
+    if (!take(line)) break;
+    // A packet the other source brought within 30 s is decoded once.
+    if (ChannelCopy(line, fromFeed)) continue;
+    if (!fromFeed) loop.lastTncLineTime = Seconds();
+    // The feed's lines are decoded as what they are (today's long fields),
+    // and nothing they ask for goes out on the radio.
+    LineSource tncSource = currentForms.source;
+    if (fromFeed) currentForms.source = LineSource::Feed;
+    feedPort.lineInHand = fromFeed;
     for (;;) {
       // Into the view buffer before decoding, so that the VIEW screen keeps
       // every line, decoded or not.
       if (tables.viewSlot < 0 || tables.viewSlot >= kViewLines) tables.viewSlot = 0;
       tables.viewBuffer[tables.viewSlot] = line;
+      feedPort.viewFromFeed[tables.viewSlot] = fromFeed;
       tables.viewSlot = (tables.viewSlot + 1) % kViewLines;
-      CountChannelLine();
+      // The channel's load is the radio's.
+      if (!fromFeed) CountChannelLine();
       decode.remainder.clear();
       if (seams.trace) seams.trace("line:" + line);
       if (seams.decode) seams.decode(line);
@@ -451,10 +471,21 @@ void TncLineLoop() {
       if (next.empty() || next.size() >= line.size()) break;
       line = std::move(next);
     }
+    feedPort.lineInHand = false;
+    currentForms.source = tncSource;
   }
   // The monitor row shows the last line of the pass.
   SettleScreen();
 }
+
+bool TncWaiting() { return Tnc().lineWaiting(); }
+bool TncTake(std::string& line) { return Tnc().takeLine(line); }
+
+}  // namespace
+
+void TncLineLoop() { HeardLines(TncWaiting, TncTake, false); }
+
+void FeedLineLoop() { HeardLines(FeedLineWaiting, TakeFeedLine, true); }
 
 bool DfUnitHoldsTncLine() {
   return cfg.dfspMode && PortOpen(kTncPort) && !ModemStatus(kTncPort);

@@ -41,6 +41,8 @@ void SelectDisplay();
 bool MainLoopPass();
 // The TNC line loop of the main loop (runs while bytes wait on the TNC port).
 void TncLineLoop();
+// The same for the lines of the network feed beside the TNC.
+void FeedLineLoop();
 void PeriodicTasks();
 void DeviceService();
 // A DF unit on the TNC's line (DFSP) pulls DSR low while it sends a bearing.

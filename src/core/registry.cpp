@@ -16,6 +16,7 @@
 #include "decode/packet.h"
 #include "df/df_unit.h"
 #include "link/backlog.h"
+#include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/transmit_set.h"
@@ -75,6 +76,7 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterChannelVars();
   RegisterExportCommand();
   RegisterBacklogVars();
+  RegisterFeedPortVars();
   RegisterCommandVars();
   RegisterObjectVars();
   RegisterDfVars();

@@ -20,6 +20,8 @@
 #include "decode/messages.h"
 #include "decode/packet.h"
 #include "df/df_unit.h"
+#include "link/backlog.h"
+#include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/tnc.h"
@@ -68,6 +70,8 @@ void ResetAllState() {
   ResetReceivedMessages();
   ResetCurrentForms();
   ResetLinkState();
+  ResetBacklog();
+  ResetFeedPort();
   ResetTncState();
   ResetTransmitState();
   sharedPort = SharedPortState{};

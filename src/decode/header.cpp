@@ -18,6 +18,7 @@
 #include "stations/tables.h"
 #include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
+#include "link/feed_port.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ std::string OwnRecordCall(Field f) {
 // The own packet heard back: in Space mode the first digipeat is the goal.
 void OwnPacketHeard() {
   decode.lineTag = "My:";
+  // The feed beside the TNC brings the own packet back from the network:
+  // that says nothing of the digipeaters.
+  if (HeardOnFeedBeside()) return;
   double now = Seconds();
   decode.lastDigiTime = now;
   ViewMark(13);

@@ -22,6 +22,7 @@
 #include "stations/tables.h"
 #include "transmit/channel_modes.h"
 #include "transmit/messages.h"
+#include "link/feed_port.h"
 
 ReceivedMessages received;
 
@@ -109,7 +110,9 @@ void HandleMessage(const std::string& line, int colonPos, const std::string& sou
       // A reply-ack in the message acknowledges our own line.
       if (!currentForms.last.replyAck.empty()) AckMsg(sourceCall, currentForms.last.replyAck);
       std::string ack = StoreMessage(line, sender + Left(Mid(info, 10), 67));
-      if (cfg.masterSlave != -1) SendInfo(TodaysForm(':', sender + ack));
+      // A message heard on the feed beside the TNC is not answered on the
+      // radio (its copy heard on the radio is).
+      if (cfg.masterSlave != -1 && !HeardOnFeedBeside()) SendInfo(TodaysForm(':', sender + ack));
     }
   }
 }

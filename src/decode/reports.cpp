@@ -33,6 +33,7 @@
 #include "transmit/own_report.h"
 #include "weather/wx_alarm.h"
 #include "weather/wx_station.h"
+#include "link/feed_port.h"
 
 namespace {
 
@@ -259,6 +260,8 @@ void DecodeReport(std::string& line) {
 }
 
 void AnswerQuery(const std::string& line, bool withArea) {
+  // A query heard on the feed beside the TNC is not answered on the radio.
+  if (HeardOnFeedBeside()) return;
   std::string info = Mid(line, decode.colonPos + 1);
   // Without an area every station answers; a directed query answers at once.
   double radius = withArea ? 1e30 : 0;
@@ -287,6 +290,7 @@ void AnswerQuery(const std::string& line, bool withArea) {
 }
 
 void WeatherQuery() {
+  if (HeardOnFeedBeside()) return;
   if (!tables.positTable.empty() && posit::Symbol(tables.positTable[0]) == '_')
     report.nextPositTime = Seconds() + Rnd() * 30;
 }

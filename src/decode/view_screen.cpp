@@ -10,6 +10,7 @@
 #include "platform/screen.h"
 #include "platform/text.h"
 #include "stations/tables.h"
+#include "link/feed_port.h"
 
 namespace {
 
@@ -68,7 +69,10 @@ void ViewScreen(bool entering) {
     for (int n = 0; n < kViewLines; ++n) {
       int i = (slot + n) % kViewLines;
       std::string text = static_cast<size_t>(i) < tables.viewBuffer.size() ? tables.viewBuffer[i] : "";
-      PrintRow(2 + n, 1, " " + Left(text, 79));
+      // With the feed beside the TNC each line says where it came from.
+      std::string label = text.empty() ? "" : ViewSourceLabel(feedPort.viewFromFeed[i]);
+      if (!label.empty()) label += " ";
+      PrintRow(2 + n, 1, Left(" " + label + text, 80));
     }
   }
   PrintRow(bottom, 1, " VIEW MODE!  Colors show results of TRAQ parsing.  CANCEL WITH ANY OTHER SCREEN.");
@@ -77,12 +81,18 @@ void ViewScreen(bool entering) {
 
 // The newest line of the VIEW screen, one row above the bottom notice.
 void PrintViewLine(std::string_view line) {
-  PrintRow(display.bottomRow - 1, 1, PadTo(" " + Left(line, 78), 80));
+  std::string label = ViewSourceLabel(HeardOnFeedBeside());
+  if (!label.empty()) label += " ";
+  PrintRow(display.bottomRow - 1, 1, PadTo(Left(" " + label + std::string(Left(line, 78)), 79), 80));
 }
 
 void ViewMark(int colour, std::string_view tag) {
   if (!ViewShown()) return;
   int row = display.bottomRow - 1;
-  if (!tag.empty()) PrintRow(row, 1, PadTo(std::string(tag) + Left(decode.shownLine, 74), 80));
+  if (!tag.empty()) {
+    std::string label = ViewSourceLabel(HeardOnFeedBeside());
+    if (!label.empty()) label += " ";
+    PrintRow(row, 1, PadTo(Left(std::string(tag) + label + Left(decode.shownLine, 74), 80), 80));
+  }
   FrameRow(row, colour);
 }

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/vars.h"
 #include "link/channel_ports.h"
+#include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/tnc_driver.h"
 #include "platform/serial.h"
@@ -31,6 +32,8 @@ void AppendBounded(std::string& buffer, const std::string& bytes) {
 }
 
 void PumpBacklog() {
+  // The feed beside the TNC keeps arriving too.
+  PumpFeedPort();
   if (!cfg.tncOn || !PortOpen(kPortTnc)) return;
   if (std::string_view(Tnc().name) == "kiss") {
     KissPump();  // frames become lines in the same buffer

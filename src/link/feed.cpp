@@ -39,27 +39,37 @@ std::string DuplicateKey(std::string_view line) {
   return key;
 }
 
-bool DuplicateFilter::Repeat(std::string_view line, double now) {
+bool DuplicateFilter::Repeat(std::string_view line, double now, int source) {
+  auto forget = [this](const Entry& e) {
+    auto it = seen.find(e.key);
+    if (it == seen.end()) return;
+    if (it->second.at[e.source] == e.at) it->second.at[e.source] = -1;
+    if (it->second.at[0] < 0 && it->second.at[1] < 0) seen.erase(it);
+  };
   // Forget what is older than the window (and anything from "the future",
   // after the clock went back at midnight).
-  while (!order.empty() && (now - order.front().first > window || now < order.front().first)) {
-    auto it = seen.find(order.front().second);
-    if (it != seen.end() && it->second == order.front().first) seen.erase(it);
+  while (!order.empty() && (now - order.front().at > window || now < order.front().at)) {
+    forget(order.front());
     order.pop_front();
   }
   std::string key = DuplicateKey(line);
   if (key.empty()) return false;
+  int mine = source == 1 ? 1 : 0;
   auto it = seen.find(key);
-  if (it != seen.end() && now - it->second <= window && now >= it->second) {
-    ++repeats;
-    return true;
+  if (it != seen.end()) {
+    auto within = [&](double at) { return at >= 0 && now - at <= window && now >= at; };
+    bool copy = source < 0 ? within(it->second.at[0]) || within(it->second.at[1])
+                           : within(it->second.at[1 - mine]);
+    if (copy) {
+      ++repeats;
+      return true;
+    }
   }
-  seen[key] = now;
-  order.emplace_back(now, key);
+  seen[key].at[mine] = now;
+  order.push_back(Entry{now, std::move(key), mine});
   // A feed at full rate keeps at most a window's worth.
   while (order.size() > 200000) {
-    auto old = seen.find(order.front().second);
-    if (old != seen.end() && old->second == order.front().first) seen.erase(old);
+    forget(order.front());
     order.pop_front();
   }
   return false;

@@ -18,15 +18,27 @@ std::string FeedLoginLine(std::string_view call, std::string_view passcode, std:
                           std::string_view filter, double lat, double lonWest);
 
 // Packets seen in the last 30 seconds, by source, destination and
-// information (the path differs between the radio and the feed).
+// information (the path differs between the radio and the feed), with the
+// times each source brought them.
 struct DuplicateFilter {
   double window = 30;
-  std::unordered_map<std::string, double> seen;
-  std::deque<std::pair<double, std::string>> order;
+  struct Seen {
+    double at[2] = {-1, -1};  // when each source last brought it (-1: not in the window)
+  };
+  std::unordered_map<std::string, Seen> seen;
+  struct Entry {
+    double at;
+    std::string key;
+    int source;
+  };
+  std::deque<Entry> order;
   long repeats = 0;
   // True when the line was seen within the window (and counts it); else
-  // remembers it.
-  bool Repeat(std::string_view line, double now);
+  // remembers it. With a source (0 the TNC, 1 the feed beside it) only a
+  // copy that came from the other source makes a repeat: each source's own
+  // repeats (a packet heard direct and again digipeated) are not this
+  // filter's to drop.
+  bool Repeat(std::string_view line, double now, int source = -1);
 };
 
 // The key a line is compared by: "SOURCE>DEST:information" without the

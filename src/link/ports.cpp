@@ -13,6 +13,7 @@
 #include "decode/current_forms.h"
 #include "link/backlog.h"
 #include "link/channel_ports.h"
+#include "link/feed_port.h"
 #include "link/tnc.h"
 #include "link/tnc_driver.h"
 #include "link/sim_port.h"
@@ -58,6 +59,13 @@ void DropLeadingControls(std::string& line) {
   line.erase(0, drop);
 }
 
+// A lost port came back: the TNC is set up again, the feed beside it logs
+// in again.
+void PortBack(int port) {
+  if (port == kPortFeed) FeedPortBack();
+  else TncLinkBack(port);
+}
+
 }  // namespace
 
 void ResetLinkState() { tncLink = LinkState{}; }
@@ -77,7 +85,7 @@ void OpenPorts() {
   // The view at opening is the one the End key goes back to.
   RememberHomeView();
   SetPortNoticeHandler(PortNotice);
-  SetPortBackHandler(TncLinkBack);
+  SetPortBackHandler(PortBack);
   RegisterSimTransport();
   RegisterChannelTransports();
   SetKeyWaitHook(PumpBacklog);
@@ -98,6 +106,8 @@ void OpenPorts() {
       AttachTncSim(kPortTnc, TncSimOptions{});
     InitTnc();
   }
+  // The network feed beside the TNC, on a port of its own.
+  OpenFeedPort();
   // The second port's device.
   if (SecondPortWanted() && !cfg.port2Name.empty() && Upper(cfg.port2Name) != "NONE")
     OpenPort(kPortSecond, PortOpenText(cfg.port2Name, cfg.port2Dev600 ? "600" : cfg.port2Baud),

@@ -9,6 +9,7 @@
 #include "core/loop.h"
 #include "decode/position.h"
 #include "link/feed.h"
+#include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/tnc.h"
 #include "link/tnc_driver.h"
@@ -30,8 +31,7 @@ std::string OwnCall() {
 }
 
 void SetUp() {
-  Position own = tables.positTable.empty() ? Position{} : TextToPosition(tables.positTable[0]);
-  TncPortWrite(FeedLoginLine(OwnCall(), channel.passcode, loop.versionText, channel.feedFilter, own.lat, own.lon));
+  TncPortWrite(StationLoginLine());
   feed.commentShown = false;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/channel_settings.h"
+#include "link/backlog.h"
 #include "link/channel_ports.h"
 #include "link/kiss.h"
 #include "link/ports.h"
@@ -50,11 +51,21 @@ void KissPump() {
   int waiting = BytesWaiting(kPortTnc);
   if (waiting <= 0) return;
   std::vector<std::string> frames;
-  kiss.decoder.Feed(ReadBytes(kPortTnc, waiting), frames);
+  // Frame bytes are no text: the lines counted are the frames that became
+  // monitor lines.
+  kiss.decoder.Feed(ReadPortBytes(kPortTnc, waiting), frames);
+  long lines = 0;
+  std::string text;
   for (const std::string& frame : frames) {
     std::string line;
-    if (UiFrameToMonitorLine(frame, line)) tncLink.tncBuffer += line + '\r';
+    if (UiFrameToMonitorLine(frame, line)) {
+      text += line + '\r';
+      ++lines;
+    }
   }
+  AddPortLines(kPortTnc, lines);
+  // Bounded as the text-mode TNC's lines are while a prompt holds the loop.
+  AppendBounded(tncLink.tncBuffer, text);
 }
 
 namespace {

@@ -85,9 +85,9 @@ void HeadlessBackend::Sleep(double seconds) {
 
 void HeadlessBackend::RealWait(double seconds) {
   if (!(seconds > 0)) return;
-  pollfd fds[2];
+  pollfd fds[3];
   int count = 0;
-  for (int port = 1; port <= 2; ++port) {
+  for (int port = 1; port <= 3; ++port) {
     int fd = PortPollFd(port);
     if (fd >= 0) fds[count++] = pollfd{fd, POLLIN, 0};
   }
@@ -202,7 +202,7 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
     for (int row = 1; row <= rows; ++row) out_ << ScreenRowUtf8(row) << '\n';
     out_ << "--- end\n";
   } else if ((v == "tx" || v == "tx2") && noArg) {
-    out_ << "--- tx\n" << FormatSentBytes(TakeSent(v == "tx2" ? 2 : 1)) << "--- end\n";
+    out_ << "--- tx\n" << FormatSentBytes(HidePasscode(TakeSent(v == "tx2" ? 2 : 1))) << "--- end\n";
   } else if (v == "dump" && OneWord(cmd.arg)) {
     std::string name = Word(cmd.arg);
     std::vector<std::string> lines;

@@ -43,6 +43,9 @@ struct PortLink {
   // Bytes the far end fed in directly (memory ports): they go into the
   // receive buffer as they come and are not read through Read.
   virtual bool FedDirectly() const { return false; }
+  // True for a network link: when it is lost, the attempts to make it
+  // again come at growing intervals.
+  virtual bool BacksOff() const { return false; }
   // How a lost link is described in the notice ("went away").
   virtual const char* LostText() const { return "went away"; }
 };

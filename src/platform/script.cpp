@@ -161,6 +161,29 @@ bool ParseScriptSeconds(std::string_view text, double& seconds) {
   return true;
 }
 
+std::string HidePasscode(std::string_view bytes) {
+  std::string out(bytes);
+  std::size_t at = 0;
+  while ((at = out.find("user ", at)) != std::string::npos) {
+    bool lineStart = at == 0 || out[at - 1] == '\n' || out[at - 1] == '\r';
+    std::size_t end = out.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = out.size();
+    std::size_t pass = out.find(" pass ", at);
+    if (lineStart && pass != std::string::npos && pass < end) {
+      std::size_t code = pass + 6;
+      std::size_t codeEnd = out.find_first_of(" \r\n", code);
+      if (codeEnd == std::string::npos) codeEnd = out.size();
+      if (out.compare(code, codeEnd - code, "-1") != 0 && codeEnd > code) {
+        out.replace(code, codeEnd - code, "*****");
+        end = out.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = out.size();
+      }
+    }
+    at = end;
+  }
+  return out;
+}
+
 std::string FormatSentBytes(std::string_view bytes) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -38,3 +38,8 @@ bool ParseScriptSeconds(std::string_view text, double& seconds);
 // except that a carriage return is written "\r" and ends the output line.
 // Non-empty output always ends with a line break.
 std::string FormatSentBytes(std::string_view bytes);
+
+// Sent bytes with the passcode of every feed login line ("user CALL pass
+// CODE vers ...") written as "*****", so a dump never shows it. The
+// receive-only code "-1" is no secret and stays.
+std::string HidePasscode(std::string_view bytes);

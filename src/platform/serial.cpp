@@ -7,6 +7,7 @@
 // lines but never loses them.
 #include "platform/serial.h"
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -17,6 +18,12 @@ namespace {
 
 constexpr int kMaxPort = 4;
 double reopenSeconds = 5;
+// A network link that keeps failing is tried less and less often, up to
+// this many times the first wait (a minute), so a server that is down or
+// refuses TRAQ is not hammered; a link that stayed up this long starts
+// again from the first wait when it is lost.
+constexpr double kBackOffLimit = 12;
+constexpr double kSteadySeconds = 60;
 constexpr std::size_t kSentKeep = 1 << 20;  // in-memory bytes kept for TakeSent
 
 struct Port {
@@ -32,6 +39,9 @@ struct Port {
   std::unique_ptr<PortLink> link;  // null while lost
   bool lost = false;         // went away; reopened every few seconds
   double retryAt = 0;
+  bool backsOff = false;     // the lost link was a network one: waits grow
+  int failures = 0;          // attempts in a row that failed (or did not last)
+  double upSince = 0;        // when the link was last made
   long bytesSent = 0;
   long linesRead = 0;        // carriage returns handed to TRAQ
   long bytesDropped = 0;     // bytes fed in that found the buffer full
@@ -142,9 +152,26 @@ std::unique_ptr<PortLink> OpenLink(const Port& p, std::string& why, double wait)
   return nullptr;
 }
 
+// Seconds until the next attempt to reopen: the same few seconds each time
+// for a device, growing with each failure in a row for a network link.
+double RetryDelay(const Port& p) {
+  if (!p.backsOff) return reopenSeconds;
+  double delay = reopenSeconds;
+  for (int i = 0; i < p.failures && delay < reopenSeconds * kBackOffLimit; ++i) delay *= 2;
+  return delay < reopenSeconds * kBackOffLimit ? delay : reopenSeconds * kBackOffLimit;
+}
+
+void RetryLater(Port& p) {
+  p.link.reset();
+  p.lost = true;
+  ++p.failures;
+  p.retryAt = RealNow() + RetryDelay(p);
+}
+
 void Back(int n) {
   Port& p = ports[n];
   p.lost = false;
+  p.upSince = RealNow();
   Notice(" Port " + ShownName(p) + " is back ");
   if (backHandler) backHandler(n);
 }
@@ -153,10 +180,19 @@ void MarkLost(int n, const char* what) {
   Port& p = ports[n];
   if (p.lost) return;
   std::string text = what;
+  p.backsOff = p.link && p.link->BacksOff();
+  // A link that did not last counts as one more failure in a row.
+  if (RealNow() - p.upSince >= kSteadySeconds) p.failures = 0;
   p.link.reset();
   p.lost = true;
-  p.retryAt = RealNow() + reopenSeconds;
-  Notice(" Port " + ShownName(p) + " " + text + "; reopening every 5 s ");
+  double delay = RetryDelay(p);
+  p.retryAt = RealNow() + delay;
+  ++p.failures;
+  if (p.backsOff)
+    Notice(" Port " + ShownName(p) + " " + text + "; reconnecting in " +
+           std::to_string(static_cast<long>(delay + 0.5)) + " s, then less often ");
+  else
+    Notice(" Port " + ShownName(p) + " " + text + "; reopening every 5 s ");
   ReportFault(kFaultDeviceIo, ShownName(p));  // reported once; the reopening is ours
 }
 
@@ -168,19 +204,19 @@ void Service(int n) {
     int made = p.link->FinishConnect();
     if (made == 0) return;
     if (made < 0) {
-      p.link.reset();
-      p.lost = true;
-      p.retryAt = RealNow() + reopenSeconds;
+      RetryLater(p);
       return;
     }
     if (p.lost) Back(n);
     return;
   }
   if (!p.lost || RealNow() < p.retryAt) return;
-  p.retryAt = RealNow() + reopenSeconds;
   std::string why;
   std::unique_ptr<PortLink> link = OpenLink(p, why, 0);
-  if (!link) return;
+  if (!link) {
+    RetryLater(p);
+    return;
+  }
   p.link = std::move(link);
   if (p.link->Connecting()) return;  // finished by a later call
   Back(n);
@@ -266,11 +302,27 @@ bool OpenPort(int n, std::string_view portText, int bufferBytes) {
     p.link = OpenLink(p, why, 3);
     if (p.link) {
       p.open = true;
+      p.failures = 0;
+      p.upSince = RealNow();
       return true;
     }
     Notice(" Cannot open port " + ShownName(p) + ": " + why + " ");
     if (ReportFault(kFaultDeviceIo, ShownName(p)) != FaultAction::Retry) break;
   }
+  return false;
+}
+
+bool OpenPortKeepTrying(int n, std::string_view portText, int bufferBytes) {
+  if (OpenPort(n, portText, bufferBytes)) return true;
+  if (!Valid(n) || ports[n].name.empty()) return false;
+  // Open but lost: the reopening cycle takes it from here, as for a link
+  // that went away, waiting longer after each attempt that fails.
+  Port& p = ports[n];
+  p.open = true;
+  p.lost = true;
+  p.backsOff = true;
+  p.failures = 1;
+  p.retryAt = RealNow() + RetryDelay(p);
   return false;
 }
 
@@ -308,6 +360,22 @@ std::string ReadBytes(int n, int count) {
   for (char c : out) p.linesRead += c == '\r';
   return out;
 }
+
+std::string ReadPortBytes(int n, int count) {
+  if (!PortOpen(n) || count <= 0) return {};
+  Port& p = ports[n];
+  if (p.rx.size() < static_cast<std::size_t>(count)) Pump(n);
+  std::size_t take = std::min(p.rx.size(), static_cast<std::size_t>(count));
+  std::string out = p.rx.substr(0, take);
+  p.rx.erase(0, take);
+  return out;
+}
+
+void AddPortLines(int n, long lines) {
+  if (Valid(n)) ports[n].linesRead += lines;
+}
+
+bool PortLost(int n) { return PortOpen(n) && (ports[n].lost || !ports[n].link); }
 
 void ServicePort(int n) {
   if (PortOpen(n)) Service(n);
@@ -358,7 +426,7 @@ int PortPollFd(int n) {
 double PortNextEventIn(int n) {
   if (!PortOpen(n)) return 1e9;
   Port& p = ports[n];
-  if (!p.link) return p.lost ? reopenSeconds : 1e9;
+  if (!p.link) return p.lost ? std::max(0.0, p.retryAt - RealNow()) : 1e9;
   return p.link->NextEventIn();
 }
 
@@ -409,5 +477,7 @@ void ResetPorts() {
     p.name.clear();
     p.target.clear();
     p.linesRead = p.bytesDropped = 0;
+    p.failures = 0;
+    p.backsOff = false;
   }
 }

@@ -20,7 +20,8 @@
 // in-memory port are lost and reported as fault 69. A port that fails to
 // open is reported as fault 57 naming it (FaultSubject) and stays closed.
 // A port that goes away later (TCP reset, USB unplugged) is reported once
-// and reopened every few seconds until it is back; meanwhile it reads
+// and reopened every few seconds until it is back (a network link waits
+// longer after each attempt that fails, up to a minute); meanwhile it reads
 // nothing and sends nowhere.
 #pragma once
 #include <string>
@@ -33,8 +34,14 @@ std::string ComDevice(int com);
 // Opens port n; a port that cannot be opened is reported as fault 57
 // naming it, and stays closed. True when open.
 bool OpenPort(int n, std::string_view portText, int bufferBytes);
+// OpenPort for a network stream that may come later (a feed server that is
+// down at start): a port that cannot be opened is reported as OpenPort
+// does, then kept open but lost, and reopened as a lost one is.
+bool OpenPortKeepTrying(int n, std::string_view portText, int bufferBytes);
 void ClosePort(int n);
 bool PortOpen(int n);
+// True while an open port has no link (lost, or not yet made).
+bool PortLost(int n);
 // The name the port was opened under ("COM1", "tcp:host:8001" ...), and
 // its rate.
 std::string PortName(int n);
@@ -47,6 +54,11 @@ long PortLinesRead(int n);
 long PortBytesDropped(int n);
 int BytesWaiting(int n);
 std::string ReadBytes(int n, int count);
+// ReadBytes for a port whose lines are not carriage-return text (KISS
+// frames, a feed's line ends): the bytes are not counted as lines; the
+// reader counts the lines it makes with AddPortLines.
+std::string ReadPortBytes(int n, int count);
+void AddPortLines(int n, long lines);
 void Send(int n, std::string_view text);
 void ModemControl(int n, bool dtr, bool rts);
 bool ModemStatus(int n);  // DSR

@@ -71,6 +71,7 @@ struct TcpLink : PortLink {
     return 1;
   }
   int FinishConnect() override { return connecting ? Await(0, nullptr) : 1; }
+  bool BacksOff() const override { return true; }
   const char* LostText() const override { return "connection lost"; }
 };
 
