@@ -164,8 +164,8 @@ double RetryDelay(const Port& p) {
 void RetryLater(Port& p) {
   p.link.reset();
   p.lost = true;
-  ++p.failures;
   p.retryAt = RealNow() + RetryDelay(p);
+  ++p.failures;
 }
 
 void Back(int n) {
@@ -321,8 +321,9 @@ bool OpenPortKeepTrying(int n, std::string_view portText, int bufferBytes) {
   p.open = true;
   p.lost = true;
   p.backsOff = true;
-  p.failures = 1;
+  p.failures = 0;
   p.retryAt = RealNow() + RetryDelay(p);
+  p.failures = 1;
   return false;
 }
 

@@ -30,4 +30,27 @@ TEST(Feed, RepeatsWithinThirtySecondsAreCounted) {
   EXPECT_EQ(DuplicateKey("W1AW*>APRS,RELAY*:x"), "W1AW>APRS:x");
 }
 
+TEST(Feed, OnlyACopyFromTheOtherSourceIsARepeat) {
+  DuplicateFilter f;
+  const char* radio = "W1AW>APRS,WIDE1-1:!3859.11N/07701.50W-home";
+  const char* digi = "W1AW>APRS,WIDE1-1*:!3859.11N/07701.50W-home";
+  const char* net = "W1AW>APRS,TCPIP*,qAR,W1GATE:!3859.11N/07701.50W-home";
+  struct Step {
+    const char* line;
+    double at;
+    int source;
+    bool repeat;
+  } steps[] = {
+      {radio, 100, 0, false},  // heard direct
+      {digi, 102, 0, false},   // and digipeated: the radio's own repeat, decoded as always
+      {net, 105, 1, true},     // the feed's copy
+      {net, 106, 1, true},
+      {net, 140, 1, false},    // 38 s after the radio: news again
+      {digi, 150, 0, true},    // now the feed brought it first
+      {radio, 171, 0, false},  // 31 s after the feed
+  };
+  for (const Step& s : steps) EXPECT_EQ(f.Repeat(s.line, s.at, s.source), s.repeat) << s.at;
+  EXPECT_EQ(f.repeats, 3);
+}
+
 }  // namespace

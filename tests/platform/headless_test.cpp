@@ -129,6 +129,24 @@ TEST(ScriptParse, SentBytes) {
   EXPECT_EQ(FormatSentBytes(std::string("a\0\n\x7f\xff~ b", 8)), "a\\x00\\x0A\\x7F\\xFF~ b\n");
 }
 
+TEST(ScriptParse, PasscodeOfALoginLineIsHidden) {
+  struct Case {
+    const char* sent;
+    const char* shown;
+  } cases[] = {
+      {"user N0CALL pass 12345 vers TRAQ 7.3a filter r/1/2/200\r\n",
+       "user N0CALL pass ***** vers TRAQ 7.3a filter r/1/2/200\r\n"},
+      {"user N0CALL pass -1 vers TRAQ 7.3a\r\n", "user N0CALL pass -1 vers TRAQ 7.3a\r\n"},
+      // Behind other bytes, twice, and at the end without a line end.
+      {"\x03conv\ruser A pass 9 vers T 1\r\nuser B pass 77777777 vers T 1",
+       "\x03conv\ruser A pass ***** vers T 1\r\nuser B pass ***** vers T 1"},
+      // Only a login line: "pass" in a packet's text stays.
+      {"TEST>APRS:the user pass 123 here\r", "TEST>APRS:the user pass 123 here\r"},
+      {"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HidePasscode(c.sent), c.shown) << c.sent;
+}
+
 // The backend on a script held in memory, with in-memory ports.
 struct HeadlessTest : ::testing::Test {
   static constexpr double kStart = 1773144000.0;  // 2026-03-10 12:00:00 local

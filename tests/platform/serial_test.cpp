@@ -249,6 +249,58 @@ TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
   ::close(listener);
 }
 
+TEST_F(SerialTest, ANetworkLinkThatKeepsFailingIsTriedLessOftenUpToALimit) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  int one = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  socklen_t len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  listen(listener, 2);
+  std::string where = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  SetPortReopenSeconds(0.05);
+  ASSERT_TRUE(OpenPort(1, where + ":9600,N,8,1,CS0,DS0,CD0", 2048));
+  int peer = ::accept(listener, nullptr, nullptr);
+  ASSERT_GE(peer, 0);
+  // The server goes away altogether: every attempt is refused.
+  ::close(peer);
+  ::close(listener);
+  std::vector<double> waits;
+  double last = 0;
+  auto start = std::chrono::steady_clock::now();
+  while (waits.size() < 6 && std::chrono::steady_clock::now() - start < std::chrono::seconds(10)) {
+    BytesWaiting(1);
+    double next = PortNextEventIn(1);
+    // Each attempt sets a fresh wait, longer than what was left of the last.
+    if (next < 100 && next > last + 0.005) waits.push_back(next);
+    if (next < 100) last = next;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_EQ(waits.size(), 6u);
+  notices.erase(notices.begin(), notices.end() - 1);
+  EXPECT_NE(notices.back().find("reconnecting in"), std::string::npos) << notices.back();
+  // 1, 2, 4, 8 times the first wait, then at most 12 times (each read
+  // just after the attempt that set it).
+  const double want[] = {0.05, 0.1, 0.2, 0.4, 0.6, 0.6};
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(waits[i], want[i], 0.02) << i;
+  EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});  // the loss, reported once
+
+  // The server is back: the next attempt makes the link.
+  listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  listen(listener, 2);
+  for (int i = 0; i < 300 && notices.back().find("is back") == std::string::npos; ++i) {
+    BytesWaiting(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_NE(notices.back().find("is back"), std::string::npos);
+  ::close(listener);
+}
+
 TEST_F(SerialTest, SimulatorPortReplaysACaptureOnTraqsClock) {
   TestBackend backend;
   SetBackend(&backend);
