@@ -5,9 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/config.h"
 #include "core/keys.h"
+#include "core/options.h"
 #include "core/settings.h"
 #include "core/vars.h"
+#include "link/channel_ports.h"
+#include "link/feed_port.h"
+#include "link/ports.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/screen.h"
@@ -54,6 +59,13 @@ std::string ReadHidden(std::string_view question) {
 }
 
 }  // namespace
+
+std::string AskPasscode() {
+  std::string code = Trim(ReadHidden("Enter network passcode (ENTER for receive only)? "));
+  ClearInputArea();
+  Print(code.empty() ? "Passcode cleared: receive-only login." : "Passcode set.");
+  return Left(code, 16);
+}
 
 void ResetChannelSettings() { channel = ChannelSettings{}; }
 
@@ -137,7 +149,7 @@ bool WriteChannelFile(const std::string& configName) {
 
 void ChannelMenu() {
   std::string answer =
-      MenuPrompt("CHANNEL:  Forms, Passcode, fIlter, fEed-port, Kiss, Tables");
+      MenuPrompt("CHANNEL:  Forms, Passcode, fIlter, fEed-port, tnc-pOrt, Kiss, Tables");
   ChannelSettings& c = channel;
   if (answer == "F") {
     // Follow the port, then on, then off.
@@ -147,16 +159,33 @@ void ChannelMenu() {
           (c.todaysForms == -1 ? "as the TNC port (" : c.todaysForms == 1 ? "ON (" : "OFF (") +
           (TodaysFormsOn() ? "on now)" : "off now)"));
   } else if (answer == "P") {
-    std::string code = ReadHidden("Enter network passcode (ENTER for receive only)? ");
-    c.passcode = Trim(code);
-    ClearInputArea();
-    Print(c.passcode.empty() ? "Passcode cleared: receive-only login." : "Passcode set.");
+    c.passcode = AskPasscode();
   } else if (answer == "I") {
     std::string text = AskLine("Enter feed filter (ENTER for r/LAT/LON/200 around you)");
     c.feedFilter = Trim(text);
   } else if (answer == "E") {
-    std::string text = AskLine("Enter feed HOST:PORT beside the TNC (NONE for none)");
-    if (!text.empty()) c.feedPort = Upper(Trim(text)) == "NONE" ? "" : Trim(text);
+    std::string text = Trim(AskLine("Enter feed HOST:PORT beside the TNC (NONE for none)"));
+    if (text.empty()) return;
+    std::string target = FeedPortTarget(text), why;
+    if (!target.empty() && !CheckPortText(target, why)) {
+      ShowPrompt(" Cannot open " + target + ": " + why + ".  Feed port not changed ", 12);
+      return;
+    }
+    c.feedPort = target.empty() ? "" : target.substr(5);
+    options.feed.clear();  // the operator's choice stands for --feed now
+    ReopenFeedPort();
+    ClearInputArea();
+    Print(target.empty() ? "No feed beside the TNC." : "Feed beside the TNC: " + c.feedPort);
+  } else if (answer == "O") {
+    std::string text;
+    int port = AskTncPort("TNC port (1,2,3,4, None, or kiss-tcp:HOST:PORT ...) [" + RTrim(cfg.tncPortName) + "]", "", text);
+    if (port < 0) return;
+    cfg.tncOn = port > 0;
+    cfg.tncPortName = port == 0 ? "NONE" : port == kPortText ? text : "COM" + std::to_string(port) + ":";
+    tncLink.tncBuffer.clear();
+    OpenTncPort();
+    ClearInputArea();
+    Print("TNC port: " + cfg.tncPortName + (cfg.tncOn && !PortOpen(1) ? " (not open)" : ""));
   } else if (answer == "K") {
     std::string text = AskLine("KISS TXDELAY (10 ms units) (" + std::to_string(c.kissTxDelay) + ")");
     if (!text.empty()) c.kissTxDelay = Clamp(Val(text), 0, 255);

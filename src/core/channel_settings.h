@@ -45,6 +45,9 @@ void ReadChannelFile(const std::string& configName);
 // Writes it atomically (beside, then in place); false when it failed.
 bool WriteChannelFile(const std::string& configName);
 
+// Asks for the feed passcode without showing it (each key a "*"); ENTER
+// alone gives the receive-only login.
+std::string AskPasscode();
 // The SETUP "Channel" menu.
 void ChannelMenu();
 

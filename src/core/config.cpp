@@ -33,6 +33,7 @@
 #include "core/status.h"
 #include "core/vars.h"
 #include "decode/packet.h"
+#include "link/channel_ports.h"
 #include "link/transmit_set.h"
 #include "maps/view.h"
 #include "platform/clock.h"
@@ -319,6 +320,39 @@ int AskPort(std::string_view question, std::string_view emptyAnswer) {
   }
 }
 
+// The TNC port answer: 1 to 4, 0 for "None", or kPortText with the text
+// in portText when the answer names a port TRAQ opens (a device path,
+// tcp:, kiss:, kiss-tcp:, feed:). Such a text is checked by opening it;
+// one that cannot be opened is told, and the question asked again.
+int AskTncPortIn(std::string_view question, std::string_view emptyAnswer, std::string& portText) {
+  for (;;) {
+    ClearInputArea();
+    std::string answer = InputLine(question);
+    if (Trim(answer).empty()) {
+      if (emptyAnswer.empty()) return -1;  // keep what there is
+      answer = emptyAnswer;
+    }
+    int port = PortAnswer(answer);
+    if (port >= 0) return port;
+    if (!PortTextAnswer(answer)) continue;
+    std::string why;
+    if (CheckPortText(answer, why)) {
+      ShowPrompt("", 0);
+      portText = Trim(answer);
+      return kPortText;
+    }
+    ShowPrompt(" Cannot open " + Trim(answer) + ": " + why + ".  Try again, or 1-4 or None ", 12);
+    if (!cfg.beepsOff) Beep();
+  }
+}
+
+// A port reached over the network has no baud rate; a KISS TNC and the
+// feed have no TNC type.
+bool NetworkPort(const std::string& text) {
+  std::string u = Upper(text);
+  return u.rfind("TCP:", 0) == 0 || u.rfind("KISS-TCP:", 0) == 0 || u.rfind("FEED:", 0) == 0;
+}
+
 // A baud rate answer: digits only (it becomes part of the text the port is
 // opened with); empty keeps the default.
 std::string AskBaud(std::string_view question, const std::string& fallback) {
@@ -395,6 +429,10 @@ void AskSecondPortDevice() {
 }
 
 }  // namespace
+
+int AskTncPort(std::string_view question, std::string_view emptyAnswer, std::string& portText) {
+  return AskTncPortIn(question, emptyAnswer, portText);
+}
 
 void ResetConfigState() { config = ConfigState{}; }
 
@@ -561,18 +599,24 @@ void FirstRun(const std::string& versionText) {
   cfg.firstPortRole = "TNC";
   cfg.unprotoVia = " VIA RELAY";
 
-  int tncPort = AskPort("Enter TNC COM port (1,2,3,4 or None) [1]", "1");
+  std::string portText;
+  int tncPort = AskTncPort("Enter TNC COM port (1,2,3,4 or None) [1]", "1", portText);
   if (tncPort > 0) {
     cfg.tncOn = true;
-    cfg.tncPortName = "COM" + std::to_string(tncPort) + ":";
-    cfg.tncBaud = AskBaud("TNC baud rate (9600)", cfg.tncBaud);
+    cfg.tncPortName = tncPort == kPortText ? portText : "COM" + std::to_string(tncPort) + ":";
+    if (tncPort != kPortText || !NetworkPort(portText))
+      cfg.tncBaud = AskBaud("TNC baud rate (9600)", cfg.tncBaud);
     if (FirstLetter(Ask("Band HF or VHF (VHF)")) == 'H') {
       cfg.hfBand = true;
       cfg.unprotoVia.clear();
     }
-    char type = FirstLetter(Ask("Type of TNC (AEA, KAM or TAPR)"));
-    if (type == 'A') cfg.aeaTnc = true;
-    if (type == 'K') cfg.kamTnc = true;
+    if (tncPort != kPortText || TncKindForPort(portText) == "text") {
+      char type = FirstLetter(Ask("Type of TNC (AEA, KAM or TAPR)"));
+      if (type == 'A') cfg.aeaTnc = true;
+      if (type == 'K') cfg.kamTnc = true;
+    }
+    // The feed's passcode, typed unseen (ENTER logs in receive-only).
+    if (tncPort == kPortText && TncKindForPort(portText) == "feed") channel.passcode = AskPasscode();
   } else {
     cfg.tncOn = false;
     cfg.tncPortName = "NONE";
@@ -595,7 +639,7 @@ void FirstRun(const std::string& versionText) {
     if (!conflict) AskSecondPortDevice();
     ClearInputArea();
     if (conflict) WarnAndWait("*** COMM PORT CONFLICT.  GPS/LORAN/WX/DF IGNORED!");
-    if (second > 2 || tncPort > 2)
+    if (second > 2 || (tncPort > 2 && tncPort != kPortText))
       WarnAndWait("WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
   } else {
     cfg.port2Name = "NONE";

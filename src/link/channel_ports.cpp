@@ -7,7 +7,10 @@
 
 #include <cstdlib>
 
+#include "link/ports.h"
+#include "link/sim_port.h"
 #include "platform/port_transport.h"
+#include "platform/serial.h"
 #include "platform/text.h"
 
 namespace {
@@ -60,4 +63,22 @@ std::string TncKindForPort(std::string_view portName) {
   if (n.rfind("KISS-TCP:", 0) == 0 || n.rfind("KISS:", 0) == 0) return "kiss";
   if (n.rfind("FEED:", 0) == 0) return "feed";
   return "text";
+}
+
+bool PortTextAnswer(std::string_view answer) {
+  std::string a = Trim(answer);
+  if (a.empty() || a.size() > 120) return false;
+  for (char c : a)
+    if (static_cast<unsigned char>(c) < 32 || c == '"' || c == ',') return false;
+  std::string u = Upper(a);
+  if (a[0] == '/') return a.size() > 1;
+  for (const char* prefix : {"TCP:", "KISS:", "KISS-TCP:", "FEED:", "SIM:"})
+    if (u.rfind(prefix, 0) == 0) return true;
+  return false;
+}
+
+bool CheckPortText(std::string_view text, std::string& why) {
+  RegisterSimTransport();
+  RegisterChannelTransports();
+  return ProbePort(PortOpenText(Trim(text), "9600"), why);
 }

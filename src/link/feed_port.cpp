@@ -107,6 +107,18 @@ void OpenFeedPort() {
   if (OpenPortKeepTrying(kPortFeed, PortOpenText(feedPort.target, "9600"), kFeedBufferBytes)) SendLogin();
 }
 
+void ReopenFeedPort() {
+  if (feedPort.open) ClosePort(kPortFeed);
+  DuplicateFilter copies = std::move(feedPort.copies);
+  long taken = feedPort.linesTaken, comments = feedPort.comments, logins = feedPort.logins;
+  feedPort = FeedPortState{};
+  feedPort.copies = std::move(copies);
+  feedPort.linesTaken = taken;
+  feedPort.comments = comments;
+  feedPort.logins = logins;
+  OpenFeedPort();
+}
+
 void FeedPortBack() {
   if (!feedPort.open) return;
   // The server forgets a dropped connection: the new one starts with the

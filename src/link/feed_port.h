@@ -40,6 +40,9 @@ std::string FeedPortTarget(std::string_view setting);
 // Opens the feed beside the TNC when one is set (at start-up, after the
 // TNC); a server that is not there yet is tried again, less often each time.
 void OpenFeedPort();
+// Closes the feed port and opens it again for the setting (the operator
+// named another one, or none).
+void ReopenFeedPort();
 // The port came back after a loss (or was made late): logs in again.
 void FeedPortBack();
 // The login line for this station (the own call and position, the

@@ -81,16 +81,10 @@ bool SecondPortWanted() {
          cfg.otherDev;
 }
 
-void OpenPorts() {
-  // The view at opening is the one the End key goes back to.
-  RememberHomeView();
-  SetPortNoticeHandler(PortNotice);
-  SetPortBackHandler(PortBack);
-  RegisterSimTransport();
-  RegisterChannelTransports();
-  SetKeyWaitHook(PumpBacklog);
-  // The TNC. Ports 3 and 4 are reached by their own device names here,
+void OpenTncPort() {
+  // Ports 3 and 4 are reached by their own device names here,
   // so no driver address is moved.
+  if (!cfg.tncOn && PortOpen(kPortTnc)) ClosePort(kPortTnc);
   if (cfg.tncOn) {
     // A KISS TNC or the feed speaks its own protocol on the port.
     std::string portName = cfg.tncPortName;
@@ -106,6 +100,17 @@ void OpenPorts() {
       AttachTncSim(kPortTnc, TncSimOptions{});
     InitTnc();
   }
+}
+
+void OpenPorts() {
+  // The view at opening is the one the End key goes back to.
+  RememberHomeView();
+  SetPortNoticeHandler(PortNotice);
+  SetPortBackHandler(PortBack);
+  RegisterSimTransport();
+  RegisterChannelTransports();
+  SetKeyWaitHook(PumpBacklog);
+  OpenTncPort();
   // The network feed beside the TNC, on a port of its own.
   OpenFeedPort();
   // The second port's device.

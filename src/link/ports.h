@@ -20,6 +20,9 @@ void ResetLinkState();
 // The last step of start-up: the home view, both ports, the TNC, the first
 // beacon and report times.
 void OpenPorts();
+// Opens the TNC port (again) and sets the TNC up, for the kind its name
+// asks for: at start-up and when the operator names another port.
+void OpenTncPort();
 // The text a port is opened with: name + rate + ",N,8,1,CS0,DS0,CD0"
 // (a ":" is put between a name that does not end in one and the rate).
 std::string PortOpenText(const std::string& name, const std::string& rate);

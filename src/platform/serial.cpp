@@ -312,6 +312,21 @@ bool OpenPort(int n, std::string_view portText, int bufferBytes) {
   return false;
 }
 
+bool ProbePort(std::string_view portText, std::string& why) {
+  Port probe;
+  ParsePortText(portText, probe.name, probe.rate);
+  probe.target = Resolve(probe.name);
+  why.clear();
+  std::unique_ptr<PortLink> link = OpenLink(probe, why, 3);
+  if (!link) return false;
+  // A connection still being made after the wait is no answer.
+  if (link->Connecting() && link->FinishConnect() != 1) {
+    why = "no answer";
+    return false;
+  }
+  return true;
+}
+
 bool OpenPortKeepTrying(int n, std::string_view portText, int bufferBytes) {
   if (OpenPort(n, portText, bufferBytes)) return true;
   if (!Valid(n) || ports[n].name.empty()) return false;

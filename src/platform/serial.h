@@ -38,6 +38,9 @@ bool OpenPort(int n, std::string_view portText, int bufferBytes);
 // down at start): a port that cannot be opened is reported as OpenPort
 // does, then kept open but lost, and reopened as a lost one is.
 bool OpenPortKeepTrying(int n, std::string_view portText, int bufferBytes);
+// Opens the port a text names and closes it again at once, without a fault
+// or a notice: whether it can be opened, and why not.
+bool ProbePort(std::string_view portText, std::string& why);
 void ClosePort(int n);
 bool PortOpen(int n);
 // True while an open port has no link (lost, or not yet made).

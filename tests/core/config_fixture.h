@@ -32,11 +32,12 @@
 // tests see the prompt the operator saw.
 struct StrictBackend : TestBackend {
   int idleWaits = 0;
-  std::vector<std::string> menuRows, inputRows;
+  std::vector<std::string> menuRows, inputRows, promptRows;
   std::vector<int> menuFrames;  // colour of the menu row's frame at each wait
   void WaitForKey(double maxSeconds) override {
     menuRows.push_back(RTrim(ScreenRowText(display.bottomRow)));
     inputRows.push_back(RTrim(ScreenRowText(display.bottomRow - 2)));
+    promptRows.push_back(RTrim(ScreenRowText(display.bottomRow - 1)));
     menuFrames.push_back(Point(0, static_cast<int>(display.rowHeight * (display.bottomRow - 1))));
     if (keysAhead.empty() && ++idleWaits > 200) throw std::runtime_error("no more keys");
     TestBackend::WaitForKey(maxSeconds);

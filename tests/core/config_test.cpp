@@ -1,5 +1,10 @@
 // The configuration file: start-up switch, layout, reading damaged files,
 // saving (with its extension prompt and the safe replace), the first run.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cmath>
 
 #include "config_fixture.h"
@@ -523,6 +528,61 @@ TEST_F(ConfigTest, FirstRunAnswerRules) {
   EXPECT_EQ(RTrim(Row(23)),
             " WARNING!  COM3/4 MUST use the same interrupts as 1/2 for this to work!!!!!!");
   EXPECT_TRUE(KeyWaiting());  // the device questions were not asked
+}
+
+TEST_F(ConfigTest, FirstRunTakesAPortTextCheckedByOpeningIt) {
+  // A KISS TNC program listening on this machine; a port nobody listens on.
+  auto listen = [](int& fd) {
+    fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    socklen_t len = sizeof addr;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
+    ::listen(fd, 4);
+    return std::to_string(ntohs(addr.sin_port));
+  };
+  int tnc = -1, gone = -1;
+  std::string port = listen(tnc), refused = listen(gone);
+  ::close(gone);
+  UseMemoryPorts(false);
+  InitSettings("");
+  std::string kiss = "kiss-tcp:127.0.0.1:" + port;
+  // A device that is not there and a server that refuses are told and asked
+  // again; a KISS TNC over TCP asks neither baud rate nor TNC type.
+  for (std::string answer : {std::string("n0call"), std::string("/dev/traq-no-such-port"),
+                             "tcp:127.0.0.1:" + refused, std::string("feed:host name,x"), kiss,
+                             std::string("VHF"), std::string("L"), std::string("-5"), std::string("N")}) {
+    // Typed while TRAQ waits, so the prompt line is seen after each answer.
+    for (char c : answer) strict.keysAhead.emplace_back(1, c);
+    strict.keysAhead.emplace_back("\r");
+  }
+  FirstRun("7.3a");
+  UseMemoryPorts(true);
+  ::close(tnc);
+  EXPECT_TRUE(cfg.tncOn);
+  EXPECT_EQ(cfg.tncPortName, kiss);
+  EXPECT_EQ(cfg.tncBaud, "9600");
+  EXPECT_FALSE(cfg.aeaTnc || cfg.kamTnc);
+  EXPECT_EQ(cfg.zoneOffset, -5);
+  auto told = [&](const std::string& what) {
+    for (const std::string& row : strict.promptRows)
+      if (row.find(" Cannot open " + what + ": ") == 0) return true;
+    return false;
+  };
+  EXPECT_TRUE(told("/dev/traq-no-such-port"));
+  EXPECT_TRUE(told("tcp:127.0.0.1:" + refused));
+  EXPECT_FALSE(told("feed:host name,x"));  // no port text at all: just asked again
+  // The file keeps the port's text and reads it back.
+  std::vector<std::string> lines = Lines(ReadFile("CFIG73.QZV"));
+  ASSERT_EQ(lines.size(), 45u);
+  EXPECT_EQ(lines[3], "\"" + kiss + "\",\"TNC\"");
+  ResetSettings();
+  ReadConfig();
+  EXPECT_EQ(recover.lastError, 0);
+  EXPECT_EQ(cfg.tncPortName, kiss);
+  EXPECT_TRUE(cfg.tncOn);
 }
 
 TEST_F(ConfigTest, FirstRunConflictAndWarningTakeEightSeconds) {
