@@ -35,6 +35,7 @@
 #include "link/kiss.h"
 #include "link/tnc_sim.h"
 #include "platform/fault.h"
+#include "platform/script.h"
 #include "platform/serial.h"
 
 namespace {
@@ -53,6 +54,9 @@ struct Options {
   bool quiet = false;
   bool kiss = false;       // KISS frames instead of text lines
   bool feed = false;       // a network feed server
+  std::string passcode;    // the feed's expected passcode (empty: any)
+  double dropAfter = -1;   // the feed drops its first connection this long after the login
+  bool replayOnConnect = false;  // the capture starts with the first connection (feed: login)
 };
 
 // The byte forms of the KISS TNC and the feed server around the text-mode
@@ -63,6 +67,8 @@ struct Framing {
   KissDecoder decoder;
   std::string feedIn;      // the feed's bytes from TRAQ not yet a line
   bool loggedIn = false;
+  std::string passcode;    // expected; empty takes any
+  double loginTime = -1;   // when the last login came
   std::string monitorOut;  // the simulator's output not yet a whole line
 };
 
@@ -80,6 +86,7 @@ void Usage() {
                "                [--once] [--digi [SECONDS]] [--connect-after SECONDS CALL]\n"
                "                [--rate LINES_PER_S] [--duration SECONDS] [--raw FILE]\n"
                "                [--log FILE] [--quiet] [--measure] [--kiss | --feed]\n"
+               "                [--passcode CODE] [--drop-after SECONDS] [--replay-on-connect]\n"
                "Serves a pseudo-terminal (its path is printed) or, with --tcp, a TCP port\n"
                "(0 picks a free one; \"tcp:HOST:PORT\" is printed). Standard input takes\n"
                "\"connect CALL\", \"line TEXT\" (print a monitor line) and \"quit\".\n");
@@ -139,6 +146,14 @@ bool ParseArgs(int argc, char** argv, Options& o) {
       o.kiss = true;
     } else if (a == "--feed") {
       o.feed = true;
+    } else if (a == "--passcode") {
+      if (!(v = next("a passcode"))) return false;
+      o.passcode = v;
+    } else if (a == "--replay-on-connect") {
+      o.replayOnConnect = true;
+    } else if (a == "--drop-after") {
+      if (!(v = next("seconds"))) return false;
+      o.dropAfter = std::atof(v);
     } else {
       std::fprintf(stderr, "traq-tnc: unknown option %s\n", a.c_str());
       return false;
@@ -271,8 +286,14 @@ std::string FromTraq(Framing& f, TncSim& sim, std::string_view bytes, double now
         std::string call, code;
         if (ReadLogin(line, call, code)) {
           f.loggedIn = true;
-          Log("login: " + line);
-          bool verified = code != "-1";
+          f.loginTime = now;
+          // The passcode is checked, never written to the log.
+          Log("login: " + HidePasscode(line));
+          bool verified = code != "-1" && (f.passcode.empty() || code == f.passcode);
+          if (code == "-1")
+            Log("passcode: none (receive only)");
+          else
+            Log(verified ? "passcode: accepted" : "passcode: wrong");
           reply += "# logresp " + call + (verified ? " verified" : " unverified") + ", server traq-tnc\r\n";
         } else {
           Log("bad login line: " + line);
@@ -408,6 +429,9 @@ int main(int argc, char** argv) {
   Framing framing;
   framing.kiss = o.kiss;
   framing.feed = o.feed;
+  framing.passcode = o.passcode;
+  bool dropped = false;
+  bool replaying = !o.replayOnConnect;
   long synthetic = 0;
   bool connectSent = false;
   bool stdinOpen = !o.measure;
@@ -439,6 +463,7 @@ int main(int argc, char** argv) {
         Log("connection accepted");
         // A feed server greets with a comment and waits for the login.
         framing.loggedIn = false;
+        framing.loginTime = -1;
         framing.feedIn.clear();
         framing.decoder = KissDecoder{};
         if (framing.feed) out.Add("# traq-tnc feed server\r\n");
@@ -480,6 +505,16 @@ int main(int argc, char** argv) {
       }
     }
 
+    // A dropped feed: the first connection ends a while after its login.
+    if (o.dropAfter >= 0 && !dropped && client >= 0 && framing.loginTime >= 0 &&
+        now - framing.loginTime >= o.dropAfter) {
+      dropped = true;
+      ::close(client);
+      client = -1;
+      lineFd = -1;
+      Log("connection dropped");
+    }
+
     // Operator requests on standard input.
     if (stdinOpen) {
       char buf[512];
@@ -510,8 +545,14 @@ int main(int argc, char** argv) {
       Log("connect notice: " + o.connectCall);
     }
 
-    // The channel: the capture, own packets heard back, synthetic load.
-    out.Add(ToTraq(framing, TncSimPoll(sim, now)));
+    // The channel: the capture, own packets heard back, synthetic load. A
+    // replay held for the first connection (for a feed, its login) starts
+    // then, so TRAQ hears all of it.
+    if (!replaying && lineFd >= 0 && (!framing.feed || framing.loggedIn)) {
+      replaying = true;
+      sim.captureStart = now;
+    }
+    if (replaying) out.Add(ToTraq(framing, TncSimPoll(sim, now)));
     if (o.rate > 0) {
       long due = static_cast<long>((now - start) * o.rate);
       std::string batch;

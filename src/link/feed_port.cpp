@@ -191,6 +191,7 @@ constexpr VarEntry kFeedPortVars[] = {
     {"linesTakenFeed", [] { return std::to_string(feedPort.linesTaken); }},
     {"feedComments", [] { return std::to_string(feedPort.comments); }},
     {"feedLogins", [] { return std::to_string(feedPort.logins); }},
+    {"reconnectsFeed", [] { return std::to_string(PortReconnects(kPortFeed)); }},
     {"feedCopies", [] { return std::to_string(feedPort.copies.repeats); }},
 };
 

@@ -249,6 +249,8 @@ constexpr VarEntry kLinkVars[] = {
     {"linesTaken2", [] { return std::to_string(PortLinesRead(kPortSecond)); }},
     {"bytesDropped1", [] { return std::to_string(PortBytesDropped(kPortTnc)); }},
     {"bytesDropped2", [] { return std::to_string(PortBytesDropped(kPortSecond)); }},
+    // Times a lost link came back (a TCP TNC, the feed).
+    {"reconnects1", [] { return std::to_string(PortReconnects(kPortTnc)); }},
 };
 
 void RegisterLinkVars() {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <istream>
 #include <ostream>
@@ -61,6 +62,16 @@ bool PixelRect(std::string_view s, int r[4]) {
   return r[2] - r[0] < kScreenWidth && r[3] - r[1] < kMainHeight;
 }
 
+// An `until` value is reached when the value is the one asked for, or, both
+// being numbers, at least that much (counts only grow).
+bool UntilReached(const std::string& value, const std::string& wanted) {
+  if (value == wanted) return true;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  double a = std::strtod(value.c_str(), &endA), b = std::strtod(wanted.c_str(), &endB);
+  return !value.empty() && !wanted.empty() && *endA == 0 && *endB == 0 && a >= b;
+}
+
 }  // namespace
 
 void SetScriptNamedValues(const ScriptNamedValues& values) { scriptNames = values; }
@@ -100,8 +111,14 @@ void HeadlessBackend::RealWait(double seconds) {
 
 bool HeadlessBackend::WaitRunning() {
   if (waitEnd_ < 0) return false;
-  if (Now() >= waitEnd_) {
+  bool reached = false;
+  if (!untilName_.empty()) {
+    std::string value;
+    reached = scriptNames.get && scriptNames.get(untilName_, value) && UntilReached(value, untilValue_);
+  }
+  if (reached || Now() >= waitEnd_) {
     waitEnd_ = -1;
+    untilName_.clear();
     return false;
   }
   return true;
@@ -196,6 +213,22 @@ void HeadlessBackend::RunLine(const std::string& rawLine) {
       Error(line);
     else if (seconds > 0)
       waitEnd_ = Now() + seconds;
+  } else if (v == "until") {
+    // until NAME VALUE SECONDS: a wait that ends early once get NAME gives
+    // VALUE (for runs on the machine's clock, where how long something
+    // takes is not known beforehand).
+    std::istringstream in(cmd.arg);
+    std::string name, value, secondsText, extra;
+    double seconds = 0;
+    std::string probe;
+    if (!(in >> name >> value >> secondsText) || (in >> extra) || !ParseScriptSeconds(secondsText, seconds) ||
+        !scriptNames.get || !scriptNames.get(name, probe)) {
+      Error(line);
+    } else if (!UntilReached(probe, value) && seconds > 0) {
+      untilName_ = name;
+      untilValue_ = value;
+      waitEnd_ = Now() + seconds;
+    }
   } else if (v == "screen" && noArg) {
     out_ << "--- screen\n";
     int rows = std::clamp(screen.textRows, 1, kMaxTextRows);

@@ -66,6 +66,8 @@ class HeadlessBackend : public Backend {
   bool realtime_;
   double virtualNow_;
   double waitEnd_ = -1;    // Now() at which the running wait ends; < 0: none
+  // An `until` wait also ends once get NAME gives VALUE.
+  std::string untilName_, untilValue_;
   // Passes in a row that found keys still buffered; after many of them the
   // next command is taken anyway, so a script can never stall on keys that
   // TRAQ does not read.

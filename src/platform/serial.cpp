@@ -42,6 +42,7 @@ struct Port {
   bool backsOff = false;     // the lost link was a network one: waits grow
   int failures = 0;          // attempts in a row that failed (or did not last)
   double upSince = 0;        // when the link was last made
+  long reconnects = 0;       // times a lost link came back
   long bytesSent = 0;
   long linesRead = 0;        // carriage returns handed to TRAQ
   long bytesDropped = 0;     // bytes fed in that found the buffer full
@@ -172,6 +173,7 @@ void Back(int n) {
   Port& p = ports[n];
   p.lost = false;
   p.upSince = RealNow();
+  ++p.reconnects;
   Notice(" Port " + ShownName(p) + " is back ");
   if (backHandler) backHandler(n);
 }
@@ -387,6 +389,8 @@ std::string ReadPortBytes(int n, int count) {
   return out;
 }
 
+long PortReconnects(int n) { return Valid(n) ? ports[n].reconnects : 0; }
+
 void AddPortLines(int n, long lines) {
   if (Valid(n)) ports[n].linesRead += lines;
 }
@@ -495,5 +499,6 @@ void ResetPorts() {
     p.linesRead = p.bytesDropped = 0;
     p.failures = 0;
     p.backsOff = false;
+    p.reconnects = 0;
   }
 }

@@ -62,6 +62,8 @@ std::string ReadBytes(int n, int count);
 // reader counts the lines it makes with AddPortLines.
 std::string ReadPortBytes(int n, int count);
 void AddPortLines(int n, long lines);
+// Times a lost link of port n came back since the ports were reset.
+long PortReconnects(int n);
 void Send(int n, std::string_view text);
 void ModemControl(int n, bool dtr, bool rts);
 bool ModemStatus(int n);  // DSR
