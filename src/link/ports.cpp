@@ -94,7 +94,13 @@ void OpenTncPort() {
     std::string kind = TncKindForPort(portName);
     SelectTncDriver(kind);
     currentForms.source = kind == "kiss" ? LineSource::Kiss : kind == "feed" ? LineSource::Feed : LineSource::TextTnc;
-    OpenPort(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
+    // A feed server may come up later: its port keeps trying (and the
+    // login goes out when it is made); a TNC that fails is told and stays
+    // closed.
+    if (kind == "feed")
+      OpenPortKeepTrying(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
+    else
+      OpenPort(kPortTnc, PortOpenText(cfg.tncPortName, cfg.tncBaud), kTncBufferBytes);
     if (options.tncSim && UsingMemoryPorts() && PortOpen(kPortTnc) &&
         !PortTncSim(kPortTnc))
       AttachTncSim(kPortTnc, TncSimOptions{});
