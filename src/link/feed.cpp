@@ -8,6 +8,8 @@ namespace {
 std::string Degrees(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", std::isfinite(v) ? v : 0.0);
+  // No "-0.00" for a place on the equator or the zero meridian.
+  if (std::string(buf) == "-0.00") return "0.00";
   return buf;
 }
 

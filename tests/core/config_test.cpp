@@ -11,6 +11,9 @@
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/recover.h"
+#include "link/feed_port.h"
+#include "link/ports.h"
+#include "link/tnc_driver.h"
 #include "stations/backup.h"
 #include "transmit/channel_modes.h"
 
@@ -696,4 +699,37 @@ TEST_F(ConfigTest, ChannelSettingsFileBesideTheConfiguration) {
   EXPECT_EQ(channel.tableSize, 100000);
   EXPECT_EQ(channel.kissPersist, 0);
   EXPECT_EQ(channel.todaysForms, -1);
+}
+
+// SETUP Channel names the TNC port by its text (the kind follows it) and
+// the feed port beside it, which logs in at once and closes with NONE.
+TEST_F(ConfigTest, ChannelMenuNamesTheTncPortAndTheFeedPort) {
+  cfg.tncOn = false;
+  cfg.tncPortName = "NONE";
+  TypeKey("O");
+  TypeLine("kiss-tcp:127.0.0.1:8100");
+  ChannelMenu();
+  EXPECT_TRUE(cfg.tncOn);
+  EXPECT_EQ(cfg.tncPortName, "kiss-tcp:127.0.0.1:8100");
+  EXPECT_STREQ(Tnc().name, "kiss");
+  EXPECT_TRUE(PortOpen(kPortTnc));
+  TypeKey("O");
+  TypeLine("");  // keeps the port
+  ChannelMenu();
+  EXPECT_EQ(cfg.tncPortName, "kiss-tcp:127.0.0.1:8100");
+
+  channel.passcode = "13579";
+  TypeKey("E");
+  TypeLine("feed.example.net:14580");
+  ChannelMenu();
+  EXPECT_EQ(channel.feedPort, "feed.example.net:14580");
+  EXPECT_TRUE(feedPort.open);
+  std::string login = TakeSent(kPortFeed);
+  EXPECT_EQ(login, "user NOCALL pass 13579 vers TRAQ 7.3a filter r/0.00/0.00/200\r\n");
+  TypeKey("E");
+  TypeLine("none");
+  ChannelMenu();
+  EXPECT_EQ(channel.feedPort, "");
+  EXPECT_FALSE(feedPort.open);
+  EXPECT_FALSE(PortOpen(kPortFeed));
 }
