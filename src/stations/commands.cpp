@@ -451,7 +451,7 @@ void LatestHookedMenu() {
     ShowHooked(positAt);
   }
   std::string answer =
-      MenuPrompt("L-LIST HOOKED COMMANDS:   All beacons,  Create positAt,  Delete,  HOMEmap");
+      MenuPrompt("L-LIST HOOKED COMMANDS:   All beacons,  Create posit,  Delete,  HOMEmap");
   if (answer == "D" && line > 0) {
     if (DeleteLatest(line)) {
       ShowSelectionList();
