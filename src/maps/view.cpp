@@ -51,7 +51,7 @@ void EraseCursor() {
 }
 
 void Readout(const PositionText& text) {
-  bool metric = cfg.metricUnits;
+  bool metric = cfg.metric;  // the K/m control; the weather keeps its own units
   float r = view.range;
   if (metric) r = view.range > 4 ? std::floor(view.range * 1.87505f) : view.range * 2;
   Locate(1, 1);
@@ -279,7 +279,7 @@ void RangeRings() {
   RangeBearing rb = DistanceBearing(view.viewLat, view.viewLon, view.cursorLat, view.cursorLon);
   double distance = rb.distance * 1.1508;
   std::string unit = "mi";
-  if (cfg.metricUnits) {
+  if (cfg.metric) {
     distance *= 1.609;
     unit = "km";
   }

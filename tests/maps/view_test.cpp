@@ -93,11 +93,15 @@ TEST_F(ViewTest, ReadoutRowsAndTheQuarterSecondRule) {
                 {0.125f, false, " Rng.125 Nmiles"},
                 {8192, false, " Rng8192 Nmiles"}};
   for (auto& r : ranges) {
-    cfg.metricUnits = r.metric;
+    // The distance unit is the K/m control's; the weather's own unit flag
+    // (set opposite here) does not change it.
+    cfg.metric = r.metric;
+    cfg.metricUnits = !r.metric;
     view.range = r.range;
     PlotCur();
     EXPECT_EQ(Row(1), r.row);
   }
+  cfg.metric = false;
   cfg.metricUnits = false;
 
   // Keys faster than 0.15 s: the cursor moves, the readout waits.
@@ -220,7 +224,8 @@ TEST_F(ViewTest, RangeRingsBearingAndDistance) {
   };
   for (auto& c : cases) {
     SetView(40, 75, 64);
-    cfg.metricUnits = c.metric;
+    cfg.metric = c.metric;
+    cfg.metricUnits = !c.metric;
     view.cursorLat = c.lat;
     view.cursorLon = c.lon;
     view.cursorX = 320;
@@ -229,6 +234,8 @@ TEST_F(ViewTest, RangeRingsBearingAndDistance) {
     RangeRings();
     EXPECT_EQ(Row(4), c.row) << c.lat << " " << c.lon;
   }
+  cfg.metric = false;
+  cfg.metricUnits = false;
   EXPECT_EQ(Point(320 + 196, 175), 15);  // the outer ring
 }
 
