@@ -441,9 +441,10 @@ void HeardLines(bool (*waiting)(), bool (*take)(std::string&), bool fromFeed) {
     std::string line;
     // Nothing whole yet: the bytes wait for a later pass.
     if (!take(line)) break;
+    // The TNC was heard, whatever the line turns out to be.
+    if (!fromFeed) loop.lastTncLineTime = Seconds();
     // A packet the other source brought within 30 s is decoded once.
     if (ChannelCopy(line, fromFeed)) continue;
-    if (!fromFeed) loop.lastTncLineTime = Seconds();
     // The feed's lines are decoded as what they are (today's long fields),
     // and nothing they ask for goes out on the radio.
     LineSource tncSource = currentForms.source;

@@ -29,6 +29,8 @@
 #include "test_backend.h"
 #include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
+#include "link/feed_port.h"
+#include "platform/script.h"
 
 namespace {
 
@@ -136,6 +138,13 @@ void Line(std::string line) {
     clock.utcSeconds = 43200;
     TranslateInfo(line.substr(0, std::min<size_t>(line.size(), 6)), info, clock, result);
   }
+  // Beside a TNC, the feed's lines and the radio's meet in the copy filter;
+  // a feed line is decoded as one heard there.
+  bool fromFeed = currentForms.source == LineSource::Feed;
+  feedPort.open = true;
+  HidePasscode(line);
+  if (ChannelCopy(line, fromFeed)) return;
+  feedPort.lineInHand = fromFeed;
   for (int guard = 0; guard < 4; ++guard) {
     nmea.storeNow = false;
     nmea.vtgArrived = false;
@@ -149,6 +158,7 @@ void Line(std::string line) {
     if (next.empty() || next.size() >= line.size()) break;
     line = std::move(next);
   }
+  feedPort.lineInHand = false;
 }
 
 }  // namespace
