@@ -148,5 +148,10 @@ void BM_DecodeAndStoreTableSize(benchmark::State& state) {
   Run(state, false, false, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_DecodeAndStoreTableSize)->Arg(79)->Arg(100000);
+// The same with the bottom-row monitor drawn, as the main loop draws it.
+void BM_DecodeAndStoreTableSizeMonitor(benchmark::State& state) {
+  Run(state, true, false, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_DecodeAndStoreTableSizeMonitor)->Arg(79)->Arg(100000);
 
 }  // namespace

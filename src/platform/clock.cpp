@@ -78,10 +78,20 @@ double Seconds() {
 }
 
 std::string DateText() {
-  std::tm tm = Broken(LocalNow());
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
-  return buf;
+  // The decoder asks for every line: the text is made once a day.
+  static double madeForDay = std::nan("");
+  static std::string made;
+  double t = LocalNow();
+  if (!std::isfinite(t)) t = 0;
+  double day = std::floor(t / kDay);
+  if (day != madeForDay) {
+    std::tm tm = Broken(t);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    made = buf;
+    madeForDay = day;
+  }
+  return made;
 }
 
 std::string TimeText() {

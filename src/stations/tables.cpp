@@ -102,6 +102,10 @@ void DropOldestPosits(int k) {
 
 void Rebuild(StationTables::CallIndex& index, const std::vector<Record>& table, int count) {
   index.seq.clear();
+  // Short bucket chains: a lookup in a table of 100,000 should touch one
+  // node, not walk several scattered ones.
+  index.seq.max_load_factor(0.5f);
+  index.seq.reserve(static_cast<size_t>(count) + static_cast<size_t>(count) / 4);
   index.base = 0;
   index.duplicates = false;
   for (int i = 1; i <= count; ++i)
