@@ -99,6 +99,14 @@ long Base91Value(std::string_view chars) {
   return value;
 }
 
+// "CCC/SSS" (three digits, "/", three digits) at text[at].
+bool CourseSpeedAt(std::string_view text, size_t at) {
+  if (text.size() < at + 7 || text[at + 3] != '/') return false;
+  for (size_t i : {0u, 1u, 2u, 4u, 5u, 6u})
+    if (!Digit(text[at + i])) return false;
+  return true;
+}
+
 // An altitude in feet as the comment carries it.
 std::string AltitudeText(double feet) {
   long f = std::lround(feet);
@@ -119,7 +127,14 @@ bool ClassicPosition(std::string_view body, std::string& out, bool& changed) {
     if (!FillAmbiguity(lat, 2) || !FillAmbiguity(lon, 3)) return false;
     std::string pos = lat + ClassicTable(body[8]) + lon;
     changed = pos != before;
-    out = pos + std::string(body.substr(18));
+    std::string rest(body.substr(18));
+    // Today's senders write the comment straight after "CCC/SSS"; the
+    // classic form has a "/" there, which the decoder skips with them.
+    if (CourseSpeedAt(rest, 1) && rest.size() > 8 && rest[8] != '/') {
+      rest.insert(8, "/");
+      changed = true;
+    }
+    out = pos + rest;
     return true;
   }
   if (!CompressedAt(body)) return false;
@@ -349,6 +364,12 @@ bool TranslateMessage(std::string& info, FormResult& result) {
   if (info.size() < 11 || info[0] != ':' || info[10] != ':') return false;
   info.erase(0, 1);
   std::string body = RTrim(info);
+  // Blanks after a message number are no part of it: the classic reader
+  // takes the number from the end of the line.
+  if (body.size() < info.size()) {
+    size_t open = body.rfind('{');
+    if (open != std::string::npos && open >= 10 && body.size() - open - 1 <= 11) info = body;
+  }
   size_t brace = body.rfind('{');
   if (brace != std::string::npos && brace >= 10) {
     size_t end = body.find('}', brace);

@@ -73,6 +73,11 @@ TEST_F(CurrentFormsTest, EachFormDecodesAsItsClassicEquivalent) {
        "W1AW>APRS:!3859.11N/07701.50W-home", "W1AW"},
       {"weather after a position", "W1AW>APRS:!3859.11N/07701.50W_220/004g005t077r000p001P002h50b10132wRSW",
        "W1AW>APRS:!3859.11N/07701.50W_220/004/T077/R000/P001/B132/G005/H050 wRSW", "W1AW"},
+      {"comment straight after course and speed", "W1AW>APRS:=3859.11N/07701.50W>088/036Lead car",
+       "W1AW>APRS:!3859.11N/07701.50W>088/036/Lead car", "W1AW"},
+      {"object, comment straight after course and speed",
+       "W1AW>APRS:;LEADER   *092345z3859.11N/07701.50W>088/036Lead car",
+       "W1AW>APRS:LEADER   *092345z3859.11N/07701.50W>088/036/Lead car", "LEADER"},
       {"weather, negative temperature", "W1AW>APRS:@092345z3859.11N/07701.50W_000/000t-05h00",
        "W1AW>APRS:@092345z3859.11N/07701.50W_360/000/T-05/H100", "W1AW"},
   };
@@ -174,6 +179,10 @@ TEST_F(CurrentFormsTest, MessagesNumbersAndReplyAcks) {
   int held = received.inCount;
   Rx("W1AW>APRS::N0CALL   :rej12345");
   EXPECT_EQ(received.inCount, held);
+
+  // Blanks after the number (some senders pad the line) leave it whole.
+  Rx("W1AW>APRS::N0CALL   :Padded{AB7   ");
+  EXPECT_EQ(Sent(), "W1AW     :ackAB7\r");
 
   // Bulletins and traffic between others in today's form.
   Rx("K1ABC>APRS::BLN1     :Net tonight at 8");
