@@ -21,10 +21,22 @@ float FieldValue(std::string_view text) {
   return static_cast<float>(Val(std::string_view(buf, n)));
 }
 
+// Degrees and minutes to degrees, in the single precision the tables keep.
+// The writer below asks the same question of the next hundredth, so both
+// directions must share this one sum.
+float DegreesOf(float degrees, float minutes) { return degrees + minutes / 60.0f; }
+
 float ReadDegrees(std::string_view deg, std::string_view min, char hemi, char negative) {
-  float v = FieldValue(deg) + FieldValue(min) / 60.0f;
+  float v = DegreesOf(FieldValue(deg), FieldValue(min));
   if (hemi == negative || hemi == negative + ('a' - 'A')) v = -v;
   return v;
+}
+
+// The minutes text "MM.mm" of a count of hundredths of a minute (0..5999).
+std::string HundredthsText(long hundredths) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02ld.%02ld", hundredths / 100 % 100, hundredths % 100);
+  return buf;
 }
 
 // Degrees and the 5-character minutes text "MM.mm" of a magnitude. The
@@ -58,6 +70,26 @@ void SplitDegrees(float value, long& degrees, std::string& minutes) {
   while (whole.size() < 2) whole.insert(whole.begin(), '0');
   fraction.resize(2, '0');
   minutes = whole.substr(whole.size() - 2) + "." + fraction.substr(0, 2);
+
+  // The cut must not lose the hundredth a text stood at: 30.64 minutes read
+  // into single precision lie a little below 30.64 and would be cut to
+  // 30.63. When the next hundredth, read back as a text is read, gives no
+  // more than this value, the value is that text's (or past it): write the
+  // next hundredth. Only values closer below a hundredth than single
+  // precision can tell apart from it move (under a thousandth of a minute
+  // even at 180 degrees); every other value is cut as before.
+  long hundredths = (whole[whole.size() - 2] - '0') * 1000L + (whole.back() - '0') * 100L +
+                    (fraction[0] - '0') * 10L + (fraction[1] - '0');
+  long nextDegrees = degrees, next = hundredths + 1;
+  if (next >= 6000) {
+    ++nextDegrees;
+    next = 0;
+  }
+  std::string nextText = HundredthsText(next);
+  if (hundredths < 6000 && DegreesOf(static_cast<float>(nextDegrees), FieldValue(nextText)) <= a) {
+    degrees = nextDegrees;
+    minutes = nextText;
+  }
 }
 
 std::string LastDigits(long value, int count) {

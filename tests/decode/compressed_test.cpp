@@ -26,7 +26,7 @@ TEST_F(Compressed, FieldsOfTheSixAndSixCharacters) {
       // 38 59.11 N, 77 01.50 W, course 90 (26 + 64), speed 45.
       {"full position", "W1AW>Q5PS71:\x1c`KrDZm", "@101200/3859.11N/07701.50W.090/045/TRAQc"},
       // W1 bits add 64 hundredths; W4 adds 100 and 64 to the course, 64 to the speed.
-      {"high bits", "W1AW>T00000:\x1c" "c@@MAA", "@101200/0000.64N/10000.63W.165/065/TRAQc"},
+      {"high bits", "W1AW>T00000:\x1c" "c@@MAA", "@101200/0000.64N/10000.64W.165/065/TRAQc"},
       {"speed times ten", "W1AW>T01010:\x1c`@@CAA", "@101200/0100.00N/10100.00W.001/650/TRAQc"},
       // W1 below 32: an old fix, even without text after the payload.
       {"old fix", "W1AW>T01010:\x1c@@@@@@", "@101200/0100.00N/10100.00W.000/000/TRAQc            (old fix)"},

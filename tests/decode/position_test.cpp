@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -53,8 +55,11 @@ TEST(PositionToText, WritesMinutesAsTwoDigitsPointTwoDigitsCut) {
       {-38.5f, 0.0f, "3830.00S", "00000.00W"},
       {-38.0f, 1.0f, "3800.00S", "00100.00W"},
       {38.98517f, 77.025f, "3859.11N", "07701.50W"},
-      // Single precision: 10.0875 is 10.08749962, 5.249977 minutes, cut to 05.24.
-      {10.0875f, 120.0f + 25.123f / 60, "1005.24N", "12025.12W"},
+      // Single precision: 10.0875 is 10.08749962, 5.249977 minutes, but it is
+      // also what the text 1005.25N reads as, so it writes back as that text.
+      {10.0875f, 120.0f + 25.123f / 60, "1005.25N", "12025.12W"},
+      // Just below a hundredth by more than single precision resolves: cut.
+      {std::nextafter(10.0875f, 0.0f), 0.0f, "1005.24N", "00000.00W"},
       {12.00084f, -12.125f, "1200.05N", "01207.50E"},  // 0.0504 minutes: "00.0" + 5
       {12.0006f, -12.0016f, "1200.03N", "01200.09E"},
       {45.0f + 0.008f / 60, 179.99f, "4500.00N", "17959.40W"},
@@ -78,6 +83,46 @@ TEST(PositionToText, WritesMinutesAsTwoDigitsPointTwoDigitsCut) {
     Position p = TextToPosition(At26(t.lat + "/" + t.lon));
     EXPECT_NEAR(p.lat, lat, 0.01 / 60 + 1e-5);
     EXPECT_NEAR(p.lon, -lat * 1.9f, 0.01 / 60 + 1e-4);
+  }
+}
+
+// A text TRAQ read writes back as the same text: every hundredth of a
+// minute over whole degrees near the equator, the poles, the date line and
+// in between, in all four hemispheres.
+TEST(PositionToText, EveryTextReadWritesBackAsItself) {
+  struct Span {
+    int firstDegree, lastDegree;
+    bool longitude;
+  } spans[] = {{0, 2, false}, {38, 38, false}, {88, 89, false},
+               {0, 1, true},  {77, 77, true},  {178, 179, true}};
+  int checked = 0, wrong = 0;
+  for (const Span& s : spans) {
+    for (char hemi : s.longitude ? std::string("WE") : std::string("NS")) {
+      for (int d = s.firstDegree; d <= s.lastDegree; ++d) {
+        for (int h = 0; h < 6000; ++h) {
+          char text[16];
+          std::snprintf(text, sizeof text, s.longitude ? "%03d%02d.%02d%c" : "%02d%02d.%02d%c", d,
+                        h / 100, h % 100, hemi);
+          std::string posText = s.longitude ? "0000.00N/" + std::string(text)
+                                            : std::string(text) + "/00000.00W";
+          Position p = TextToPosition(At26(posText));
+          PositionText back = PositionToText(p.lat, p.lon);
+          ++checked;
+          // Zero has no hemisphere: 0000.00S is the place 0000.00N names.
+          if (d == 0 && h == 0) text[std::strlen(text) - 1] = s.longitude ? 'W' : 'N';
+          if ((s.longitude ? back.lon : back.lat) != text && ++wrong <= 10)
+            ADD_FAILURE() << text << " wrote back as " << (s.longitude ? back.lon : back.lat);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(wrong, 0) << "of " << checked;
+  // The corners by name, both at once.
+  for (const char* corner : {"0000.00N/00000.00W", "8959.99N/17959.99W", "8959.99S/17959.99E",
+                             "3830.64N/07701.50W", "0000.01S/00000.01E"}) {
+    Position p = TextToPosition(At26(corner));
+    PositionText back = PositionToText(p.lat, p.lon);
+    EXPECT_EQ(back.lat + "/" + back.lon, corner);
   }
 }
 

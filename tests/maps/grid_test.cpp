@@ -31,7 +31,8 @@ TEST_F(GridTest, LocatorsInReports) {
       // Six characters: the last minute digits blanked, "?" and the rest.
       {"[FM18lv]Hello", 0, "AAAA", "/3853.6 N/07702.8 W", 8, "?Hello"},
       // Another call in the same subsquare stands elsewhere.
-      {"[FM18lv]Hello", 0, "ZZZZ", "/3854.8 N/07700.2 W", 8, "?Hello"},
+      // (77.005 degrees: 77 degrees 00.30 minutes, the tenths digit 3.)
+      {"[FM18lv]Hello", 0, "ZZZZ", "/3854.8 N/07700.3 W", 8, "?Hello"},
       // Four characters with a comment, and at the very end.
       {"[FM18]Rest", 0, "AAAA", "/3812.  N/07626.  W", 128, "qRest"},
       {"xx[FM18]", 2, "AAAA", "/3812.  N/07626.  W", 128, "q"},
