@@ -487,6 +487,7 @@ void SetPortDsr(int n, bool dsr) {
 void ResetPorts() {
   reopenSeconds = 5;
   writeWatch = nullptr;
+  backHandler = nullptr;  // OpenPorts installs the TNC's again
   for (int n = 1; n <= kMaxPort; ++n) {
     ClosePort(n);
     Port& p = ports[n];

@@ -101,5 +101,6 @@ void SetPortResponder(int n, void (*responder)(int port, std::string_view sent))
 void SetPortDsr(int n, bool dsr);
 // Seconds between two attempts to reopen a lost port (5; tests shorten it).
 void SetPortReopenSeconds(double seconds);
-// Closes every port and forgets every in-memory byte (tests).
+// Closes every port and forgets every in-memory byte and the port-back
+// handler (tests).
 void ResetPorts();

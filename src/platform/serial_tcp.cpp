@@ -9,48 +9,15 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
-#include "platform/port_transport.h"
+#include "platform/fd_link.h"
 
 namespace {
 
-constexpr double kWriteTimeout = 2;  // a stuck TNC never hangs TRAQ
-
-double RealNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct TcpLink : PortLink {
-  int fd = -1;
+struct TcpLink : FdLink {
   bool connecting = false;
-  ~TcpLink() override { ::close(fd); }
-  int Read(char* buf, int max) override {
-    pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, 0) <= 0) return 0;
-    if (!(pfd.revents & POLLIN)) return -1;
-    ssize_t got = ::recv(fd, buf, static_cast<size_t>(max), 0);
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    return got <= 0 ? -1 : static_cast<int>(got);
-  }
-  bool Write(std::string_view text) override {
-    double deadline = RealNow() + kWriteTimeout;
-    while (!text.empty()) {
-      ssize_t put = ::send(fd, text.data(), text.size(), MSG_NOSIGNAL);
-      if (put > 0) {
-        text.remove_prefix(static_cast<std::size_t>(put));
-        continue;
-      }
-      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-      double left = deadline - RealNow();
-      if (left <= 0) return true;  // a stuck TNC: the rest is dropped
-      pollfd pfd{fd, POLLOUT, 0};
-      poll(&pfd, 1, static_cast<int>(left * 1000) + 1);
-    }
-    return true;
-  }
+  TcpLink() { socket = true; }
   int PollFd() const override { return connecting ? -1 : fd; }
   bool Connecting() const override { return connecting; }
   // Waits up to seconds for the connection: 1 made, 0 not yet, -1 failed.

@@ -8,19 +8,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 
-#include "platform/port_transport.h"
+#include "platform/fd_link.h"
 
 namespace {
-
-constexpr double kWriteTimeout = 2;  // a stuck TNC never hangs TRAQ
-
-double RealNow() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
 
 speed_t TermiosSpeed(int rate) {
   switch (rate) {
@@ -37,33 +29,7 @@ speed_t TermiosSpeed(int rate) {
   }
 }
 
-struct TtyLink : PortLink {
-  int fd = -1;
-  ~TtyLink() override { ::close(fd); }
-  int Read(char* buf, int max) override {
-    pollfd pfd{fd, POLLIN, 0};
-    if (poll(&pfd, 1, 0) <= 0) return 0;
-    if (!(pfd.revents & POLLIN)) return -1;
-    ssize_t got = ::read(fd, buf, static_cast<size_t>(max));
-    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return 0;
-    return got <= 0 ? -1 : static_cast<int>(got);
-  }
-  bool Write(std::string_view text) override {
-    double deadline = RealNow() + kWriteTimeout;
-    while (!text.empty()) {
-      ssize_t put = ::write(fd, text.data(), text.size());
-      if (put > 0) {
-        text.remove_prefix(static_cast<std::size_t>(put));
-        continue;
-      }
-      if (put < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) return false;
-      double left = deadline - RealNow();
-      if (left <= 0) return true;  // a stuck TNC: the rest is dropped
-      pollfd pfd{fd, POLLOUT, 0};
-      poll(&pfd, 1, static_cast<int>(left * 1000) + 1);
-    }
-    return true;
-  }
+struct TtyLink : FdLink {
   // A pseudo-terminal has no modem lines; the port layer remembers the levels.
   void SetModemLines(bool dtr, bool rts) override {
     int bits = TIOCM_DTR;
@@ -76,7 +42,6 @@ struct TtyLink : PortLink {
     if (ioctl(fd, TIOCMGET, &bits) != 0) return -1;
     return (bits & TIOCM_DSR) != 0 ? 1 : 0;
   }
-  int PollFd() const override { return fd; }
 };
 
 std::unique_ptr<PortLink> OpenTty(const PortTarget& t, std::string& why) {

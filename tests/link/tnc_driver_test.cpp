@@ -4,22 +4,15 @@
 // of them writes, and the watch every fixture installs (test_backend.h)
 // fails any byte that reaches the port another way. A TNC link that comes
 // back from a loss is set up again before anything else goes out.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <functional>
 #include <map>
-#include <thread>
 
 #include "core/loop.h"
 #include "core/menus.h"
 #include "decode/packet.h"
 #include "link/link_fixture.h"
 #include "link/paths.h"
+#include "test_links.h"
 #include "transmit/channel_modes.h"
 #include "transmit/messages.h"
 
@@ -238,40 +231,23 @@ TEST_F(TncDriverTest, InformationTextsGoThroughSendInfo) {
 // new TNC up before its next packet, so the acknowledgement goes out under
 // the own call and not under the fresh TNC's NOCALL.
 TEST_F(TncDriverTest, AReconnectedTncIsSetUpBeforeAnythingElseIsSent) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  listen(listener, 2);
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Ok());
   UseMemoryPorts(false);
   SetPortReopenSeconds(0.05);
-  cfg.tncPortName = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  cfg.tncPortName = listener.Target();
   OpenPorts();
-  int first = ::accept(listener, nullptr, nullptr);
+  int first = ::accept(listener.fd, nullptr, nullptr);
   ASSERT_GE(first, 0);
 
   // The TNC restarts: its end of the link goes away.
   ::close(first);
-  for (int i = 0; i < 100 && faults.empty(); ++i) {
-    BytesWaiting(kPortTnc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  auto pollPort = [] { BytesWaiting(kPortTnc); };
+  PollUntil([] { return !faults.empty(); }, pollPort, 100);
   ASSERT_EQ(faults, std::vector<int>{kFaultDeviceIo});
-  int again = -1;
-  for (int i = 0; i < 200 && again < 0; ++i) {
-    BytesWaiting(kPortTnc);
-    pollfd pfd{listener, POLLIN, 0};
-    if (poll(&pfd, 1, 10) > 0) again = ::accept(listener, nullptr, nullptr);
-  }
+  int again = listener.Accept(200, 10, pollPort);
   ASSERT_GE(again, 0);
-  for (int i = 0; i < 100 && !ScreenHas("is back"); ++i) {
-    BytesWaiting(kPortTnc);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  ASSERT_TRUE(ScreenHas("is back"));
+  ASSERT_TRUE(PollUntil([this] { return ScreenHas("is back"); }, pollPort, 100));
 
   // A message for the station arrives and is acknowledged.
   DoRcvPkt("W1AW>APRS:W3XYZ-9  :Hello there{1");
@@ -303,7 +279,6 @@ TEST_F(TncDriverTest, AReconnectedTncIsSetUpBeforeAnythingElseIsSent) {
   EXPECT_EQ(TncSimSetting(tnc, "MYCALL"), "W3XYZ-9");
   EXPECT_EQ(faults.size(), 1u);
   ::close(again);
-  ::close(listener);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // pseudo-terminal, the band and family variants, the command-file rules,
 // RestoreTnc, and the command-mode exchange with a silent TNC.
 #include <poll.h>
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +9,7 @@
 
 #include "core/recover.h"
 #include "link/link_fixture.h"
+#include "test_links.h"
 #include "transmit/channel_modes.h"
 
 namespace {
@@ -55,17 +54,14 @@ struct TncTest : LinkTest {};
 
 TEST_F(TncTest, StartUpOverAPseudoTerminalSendsExactlyTheInitialisation) {
   PtyBackend pty;
-  int slave = -1;
-  char name[256] = {};
-  ASSERT_EQ(openpty(&pty.master, &slave, name, nullptr, nullptr), 0);
-  termios tio{};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
+  RawPty raw;
+  ASSERT_TRUE(raw.Open());
+  pty.master = raw.master;
+  int slave = raw.slave;
   SetBackend(&pty);
   UseMemoryPorts(false);
   cfg.tncPortName = "COM1:";
-  SetComDevice(1, name);
+  SetComDevice(1, raw.name);
   double opened = Seconds();
 
   OpenPorts();

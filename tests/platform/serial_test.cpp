@@ -1,14 +1,6 @@
 // Serial transports: in-memory ports, port names and rates, a port that
 // cannot be opened, pseudo-terminals both ways and one that vanishes, a TCP
 // TNC that resets and comes back, and the in-process simulator port.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -21,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/serial.h"
 #include "test_backend.h"
+#include "test_links.h"
 
 namespace {
 
@@ -135,14 +128,10 @@ TEST_F(SerialTest, APortThatCannotOpenIsReportedAndStaysClosed) {
 }
 
 TEST_F(SerialTest, PseudoTerminalBothWaysAndItsVanishing) {
-  int master = -1, slave = -1;
-  char name[256] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  termios tio{};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  SetComDevice(1, name);
+  RawPty pty;
+  ASSERT_TRUE(pty.Open());
+  int master = pty.master, slave = pty.slave;
+  SetComDevice(1, pty.name);
   ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
   ::close(slave);  // TRAQ holds its own end
   Send(1, "MYCALL N0CALL\r");
@@ -155,10 +144,7 @@ TEST_F(SerialTest, PseudoTerminalBothWaysAndItsVanishing) {
   EXPECT_FALSE(PortDtr(1));
 
   ::close(master);
-  for (int i = 0; i < 50 && faults.empty(); ++i) {
-    BytesWaiting(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  PollUntil([] { return !faults.empty(); }, [] { BytesWaiting(1); });
   EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
   EXPECT_TRUE(PortOpen(1));  // still configured: it is reopened until back
   BytesWaiting(1);
@@ -169,14 +155,10 @@ TEST_F(SerialTest, PseudoTerminalBothWaysAndItsVanishing) {
 TEST_F(SerialTest, OnlyWhatFitsIsTakenTheRestWaitsInTheSystem) {
   // 10,000 bytes waiting on a terminal, a 2048-byte receive buffer: each
   // poll takes what fits, nothing is lost, no overflow is reported.
-  int master = -1, slave = -1;
-  char name[256] = {};
-  ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
-  termios tio{};
-  tcgetattr(slave, &tio);
-  cfmakeraw(&tio);
-  tcsetattr(slave, TCSANOW, &tio);
-  SetComDevice(1, name);
+  RawPty pty;
+  ASSERT_TRUE(pty.Open());
+  int master = pty.master, slave = pty.slave;
+  SetComDevice(1, pty.name);
   ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048));
   ::close(slave);
   std::string sent;
@@ -204,18 +186,12 @@ TEST_F(SerialTest, OnlyWhatFitsIsTakenTheRestWaitsInTheSystem) {
 }
 
 TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  listen(listener, 2);
-  std::string where = "tcp:127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+  LoopbackListener listener;
+  ASSERT_TRUE(listener.Ok());
+  std::string where = listener.Target();
   SetPortReopenSeconds(0.05);
   ASSERT_TRUE(OpenPort(1, where + ":9600,N,8,1,CS0,DS0,CD0", 2048));
-  int peer = ::accept(listener, nullptr, nullptr);
+  int peer = ::accept(listener.fd, nullptr, nullptr);
   ASSERT_GE(peer, 0);
   Send(1, "conv\r");
   EXPECT_EQ(ReadFd(peer, 5), "conv\r");
@@ -224,29 +200,18 @@ TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
 
   // The far end resets: reported once with the port's name, then reopened.
   ::close(peer);
-  for (int i = 0; i < 50 && faults.empty(); ++i) {
-    BytesWaiting(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  auto pollPort = [] { BytesWaiting(1); };
+  PollUntil([] { return !faults.empty(); }, pollPort);
   EXPECT_EQ(faults, std::vector<int>{kFaultDeviceIo});
   EXPECT_EQ(subjects.back(), where);
-  int again = -1;
-  for (int i = 0; i < 100 && again < 0; ++i) {
-    BytesWaiting(1);
-    pollfd pfd{listener, POLLIN, 0};
-    if (poll(&pfd, 1, 20) > 0) again = ::accept(listener, nullptr, nullptr);
-  }
+  int again = listener.Accept(100, 20, pollPort);
   ASSERT_GE(again, 0);
-  for (int i = 0; i < 50 && notices.back().find("is back") == std::string::npos; ++i) {
-    BytesWaiting(1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  PollUntil([] { return notices.back().find("is back") != std::string::npos; }, pollPort);
   EXPECT_NE(notices.back().find("is back"), std::string::npos);
   Send(1, "again\r");
   EXPECT_EQ(ReadFd(again, 6), "again\r");
   EXPECT_EQ(faults.size(), 1u);
   ::close(again);
-  ::close(listener);
 }
 
 TEST_F(SerialTest, ANetworkLinkThatKeepsFailingIsTriedLessOftenUpToALimit) {
