@@ -27,6 +27,8 @@
 #include <thread>
 #include <vector>
 
+#include "tool_args.h"
+
 namespace {
 
 struct Point {
@@ -270,13 +272,7 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto next = [&]() -> const char* {
-      if (i + 1 >= argc) {
-        Usage();
-        std::exit(2);
-      }
-      return argv[++i];
-    };
+    auto next = [&] { return OptionValue(argc, argv, i, Usage); };
     if (a == "--tcp") o.tcpPort = std::atoi(next());
     else if (a == "--bind") o.bind = next();
     else if (a == "--gpsd") o.gpsd = true;
@@ -313,16 +309,12 @@ int main(int argc, char** argv) {
 
   if (o.tcpPort < 0) {
     int master = -1, slave = -1;
-    char name[256];
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+    std::string name;
+    if (!OpenRawPty(master, slave, name)) {
       std::perror("traq-gps: openpty");
       return 1;
     }
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    std::printf("%s\n", name);
+    std::printf("%s\n", name.c_str());
     std::fflush(stdout);
     Output out{master};
     Run(o, out);

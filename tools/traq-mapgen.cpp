@@ -26,11 +26,21 @@
 #include <vector>
 
 #include "mapgen/mapgen.h"
+#include "tool_args.h"
 
 namespace fs = std::filesystem;
 using namespace mapgen;
 
 namespace {
+
+// The fields of a line of the sources' lists, split at "|".
+std::vector<std::string> Fields(const std::string& text) {
+  std::vector<std::string> f;
+  std::stringstream ss(text);
+  std::string part;
+  while (std::getline(ss, part, '|')) f.push_back(part);
+  return f;
+}
 
 struct Options {
   std::string src = ".", out = ".", gmt = "gmt", name = "LOC";
@@ -173,10 +183,7 @@ Sources LoadSources(const Options& o) {
   }
   std::string text;
   while (std::getline(in, text)) {
-    std::vector<std::string> f;
-    std::stringstream ss(text);
-    std::string part;
-    while (std::getline(ss, part, '|')) f.push_back(part);
+    std::vector<std::string> f = Fields(text);
     if (f.size() < 4) continue;
     // A national capital counts as a place four times its size: it is what
     // an operator looks for on a map of a country.
@@ -262,17 +269,6 @@ MapPlan PlanForBox(const std::string& file, const std::string& title, double w, 
   return m;
 }
 
-MapPlan PlanAround(const std::string& file, const std::string& title, double lat, double lonE, double extent) {
-  MapPlan m;
-  m.file = file;
-  m.title = title;
-  m.lat = lat;
-  m.lonE = lonE;
-  m.extent = extent;
-  m.area = DrawnArea(lat, lonE, extent);
-  m.finestRange = FinestRange(extent);
-  return m;
-}
 
 // A map name for a part of a split map: its stem and the quarter's digit,
 // within the eight characters of a file name.
@@ -382,10 +378,7 @@ void PlanUsa(const Options& o, const Sources& src) {
   std::ifstream in(o.src + "/states.txt");
   std::string text;
   while (std::getline(in, text)) {
-    std::vector<std::string> f;
-    std::stringstream ss(text);
-    std::string part;
-    while (std::getline(ss, part, '|')) f.push_back(part);
+    std::vector<std::string> f = Fields(text);
     if (f.size() < 6) continue;
     double w = std::atof(f[2].c_str()), s = std::atof(f[3].c_str()), e = std::atof(f[4].c_str()),
            n = std::atof(f[5].c_str());
@@ -479,7 +472,7 @@ void PlanAround(const Options& o, const Sources& src) {
   for (double e : {512.0, 256.0, 128.0, 64.0, 32.0, 16.0, 8.0}) {
     char file[64];
     std::snprintf(file, sizeof file, "%s%g.MAP", prefix.c_str(), e);
-    Make(o, src, PlanAround(file, title, o.lat, o.lon, e), form, 1, made);
+    Make(o, src, ::PlanAround(file, title, o.lat, o.lon, e), form, 1, made);
   }
   ListHeader h;
   h.lat = o.lat;
@@ -505,10 +498,7 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) Usage();
-      return argv[++i];
-    };
+    auto next = [&]() -> std::string { return OptionValue(argc, argv, i, Usage); };
     if (a == "--src") o.src = next();
     else if (a == "--out") o.out = next();
     else if (a == "--gmt") o.gmt = next();

@@ -37,6 +37,7 @@
 #include "platform/fault.h"
 #include "platform/script.h"
 #include "platform/serial.h"
+#include "tool_args.h"
 
 namespace {
 
@@ -391,16 +392,11 @@ int main(int argc, char** argv) {
     SetNonBlocking(listener);
     where = "tcp:" + o.bind + ":" + std::to_string(ntohs(addr.sin_port));
   } else {
-    char name[256] = {};
-    if (openpty(&ptyMaster, &ptySlave, name, nullptr, nullptr) != 0) {
+    std::string name;
+    if (!OpenRawPty(ptyMaster, ptySlave, name)) {
       std::fprintf(stderr, "traq-tnc: no pseudo-terminal: %s\n", std::strerror(errno));
       return 1;
     }
-    // Raw on both sides: the TNC's bytes pass unchanged and are never echoed.
-    termios tio{};
-    tcgetattr(ptySlave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(ptySlave, TCSANOW, &tio);
     SetNonBlocking(ptyMaster);
     fcntl(ptyMaster, F_SETFD, FD_CLOEXEC);
     where = name;

@@ -42,15 +42,7 @@ Line Coast(double lat, double lon0, double lon1, int n, unsigned seed) {
 }
 
 MapPlan Plan(double lat, double lon, double extent) {
-  MapPlan m;
-  m.file = "TEST.MAP";
-  m.title = "test";
-  m.lat = lat;
-  m.lonE = lon;
-  m.extent = extent;
-  m.area = DrawnArea(lat, lon, extent);
-  m.finestRange = FinestRange(extent);
-  return m;
+  return PlanAround("TEST.MAP", "test", lat, lon, extent);
 }
 
 // What TRAQ reads from a compressed point line: its first, second and last

@@ -209,6 +209,19 @@ double FinestRange(double extent) {
   return std::max(r, 0.125);
 }
 
+MapPlan PlanAround(const std::string& file, const std::string& title, double lat, double lonE,
+                   double extent) {
+  MapPlan m;
+  m.file = file;
+  m.title = title;
+  m.lat = lat;
+  m.lonE = lonE;
+  m.extent = extent;
+  m.area = DrawnArea(lat, lonE, extent);
+  m.finestRange = FinestRange(extent);
+  return m;
+}
+
 std::string LabelText(const std::string& name) {
   // Shortened one at a time, only as far as needed to fit.
   static const std::pair<const char*, const char*> kShort[] = {

@@ -97,6 +97,10 @@ Box DrawnArea(double lat, double lonE, double extent);
 // The largest power of two not above half the extent: below it the next,
 // smaller map of a nested list takes over.
 double FinestRange(double extent);
+// A map centred on a place with the extent its list line gives, and the
+// area and finest range that follow from them.
+MapPlan PlanAround(const std::string& file, const std::string& title, double lat, double lonE,
+                   double extent);
 // Place names for a label: common words shortened, cut to 12 characters.
 std::string LabelText(const std::string& name);
 // maxRange of a place by its size: larger places stay on the map further out.
