@@ -26,6 +26,7 @@
 #include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "fuzz_input.h"
 #include "test_backend.h"
 #include "transmit/channel_modes.h"
 #include "transmit/own_report.h"
@@ -68,12 +69,7 @@ void FillTables() {
 }
 
 void Setup() {
-  SetBackend(&backend);
-  ResetScreen();
-  ResetPorts();
-  UseMemoryPorts(true);
-  OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
-  OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
+  OpenFuzzPorts(backend);
   MakeTimeStamp();
   // The call-sign prefixes of the DX spots, read once from the shipped file.
   std::string dir = StationDir();
@@ -169,14 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   FillTables();
   Modes(data[0]);
-  std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    Line(text.substr(start, end - start));
-    start = end + 1;
-  }
+  ForEachLine(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1),
+              [](std::string line) { Line(std::move(line)); });
   TakeSent(1);
   TakeSent(2);
   return 0;

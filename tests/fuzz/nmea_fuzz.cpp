@@ -20,6 +20,7 @@
 #include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "fuzz_input.h"
 #include "test_backend.h"
 
 namespace {
@@ -27,12 +28,7 @@ namespace {
 TestBackend backend;
 
 void Setup() {
-  SetBackend(&backend);
-  ResetScreen();
-  ResetPorts();
-  UseMemoryPorts(true);
-  OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
-  OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
+  OpenFuzzPorts(backend);
 }
 
 void Options(uint8_t bits) {
@@ -62,11 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   Options(data[0]);
   std::string all(reinterpret_cast<const char*>(data + 1), size - 1);
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(start, end - start);
+  ForEachLine(all, [](const std::string& line) {
     Record record(80);
     std::string own = line;
     NmeaInput(own, 0, "N0CALL    ", record);
@@ -77,8 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ArnavBlock block;
     ArnavRecord(line, block);
     (void)ArnavReport(block, '/');
-    start = end + 1;
-  }
+  });
   // The same bytes as they come from a GPS on the second port.
   FeedPort(2, all);
   GpsPortReader();

@@ -81,6 +81,26 @@ struct LinkTest : ::testing::Test {
   }
 
   void OpenTnc() { ASSERT_TRUE(OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048)); }
+  // Keys the operator types next, one character each.
+  void Keys(const std::string& keys) {
+    for (char c : keys) backend.keysAhead.push_back(std::string(1, c));
+  }
+  // Lines (without their carriage return) sent to the TNC since the last
+  // call; a last line without one is kept as it is.
+  static std::vector<std::string> SentLines() {
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : TakeSent(1)) {
+      if (c == '\r') {
+        lines.push_back(line);
+        line.clear();
+      } else {
+        line += c;
+      }
+    }
+    if (!line.empty()) lines.push_back(line);
+    return lines;
+  }
   void WriteStationFile(const std::string& name, const std::string& text) {
     std::ofstream(home / name, std::ios::binary) << text;
   }

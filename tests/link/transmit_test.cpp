@@ -30,9 +30,6 @@ struct TransmitTest : LinkTest {
     }
     return times;
   }
-  void Keys(const std::string& keys) {
-    for (char c : keys) backend.keysAhead.push_back(std::string(1, c));
-  }
 };
 
 TEST_F(TransmitTest, BeaconDecaysFromTheStartUpInterval) {

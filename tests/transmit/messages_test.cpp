@@ -25,9 +25,6 @@ struct MessagesTest : LinkTest {
     ResetReceivedMessages();
     LinkTest::TearDown();
   }
-  void Keys(const std::string& keys) {
-    for (char c : keys) backend.keysAhead.push_back(std::string(1, c));
-  }
   // The "S" command with the answers to its two prompts.
   void Enter(const std::string& to, const std::string& text) {
     Keys(to + "\r" + text + "\r");
@@ -35,20 +32,6 @@ struct MessagesTest : LinkTest {
     EnterMsg();
     keys.commandKey.clear();
     backend.keysAhead.clear();  // a refused entry reads none of them
-  }
-  // Information lines sent to the TNC since the last call.
-  static std::vector<std::string> Sent() {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : TakeSent(1)) {
-      if (c == '\r') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    return lines;
   }
   // Puts a line straight into the buffer, not yet due.
   static void Hold(const std::string& line, double due = 1e9) {
@@ -67,7 +50,7 @@ TEST_F(MessagesTest, EntryQueuesTheLineAndSendsItAtOnce) {
   ASSERT_EQ(msgs.outCount, 1);
   EXPECT_EQ(msgs.outMsgs[1], "To W1AW     :Hello there{1");
   EXPECT_EQ(msgs.msgSeq, 1);
-  EXPECT_EQ(Sent(), std::vector<std::string>{"W1AW     :Hello there{1"});
+  EXPECT_EQ(SentLines(), std::vector<std::string>{"W1AW     :Hello there{1"});
   // The sending notice follows the text handed to the TNC.
   EXPECT_GE(xmt.lastAnnounceTime, report.lastXmtTime);
   EXPECT_FLOAT_EQ(msgs.msgInterval[1], 14);
@@ -98,7 +81,7 @@ TEST_F(MessagesTest, EntryAddresseePathAndTextForms) {
     SCOPED_TRACE(c.to);
     ResetMessageState();
     Enter(c.to, c.text);
-    std::vector<std::string> sent = Sent();
+    std::vector<std::string> sent = SentLines();
     if (*c.line) {
       ASSERT_EQ(msgs.outCount, 1);
       EXPECT_EQ(msgs.outMsgs[1], c.line);
@@ -145,11 +128,11 @@ TEST_F(MessagesTest, RetriesGrowByOneAndAHalfPlusTwoUpToMaxPeriod) {
   cfg.maxPeriod = 100;
   Enter("w1aw", "Hello there");
   std::vector<double> sends{Now()};
-  Sent();
+  SentLines();
   while (Now() - sends[0] < 700) {
     backend.now += 0.25;
     SendMsgs("");
-    if (!Sent().empty()) sends.push_back(Now());
+    if (!SentLines().empty()) sends.push_back(Now());
   }
   std::vector<double> want{14, 23, 36.5, 56.75, 87.125, 100, 100, 100, 100};
   ASSERT_GE(sends.size(), want.size() + 1);
@@ -161,13 +144,13 @@ TEST_F(MessagesTest, OneLinePerAddresseeUntilTheAckReleasesTheNext) {
   Enter("w1aw", "first one");
   Enter("w1aw", "second one");
   Enter("k2xyz", "other station");
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
+  EXPECT_EQ(SentLines(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
   // Forced: every first-in-line line again, the schedule untouched.
   double due1 = msgs.msgNextTime[1];
   keys.commandKey = "X";
   SendMsgs("");
   keys.commandKey.clear();
-  EXPECT_EQ(Sent(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
+  EXPECT_EQ(SentLines(), (std::vector<std::string>{"W1AW     :first one{1", "K2XYZ    :other station{3"}));
   EXPECT_DOUBLE_EQ(msgs.msgNextTime[1], due1);
   EXPECT_FLOAT_EQ(msgs.msgInterval[1], 14);
   // Acknowledgements that match nothing change nothing.
@@ -175,22 +158,22 @@ TEST_F(MessagesTest, OneLinePerAddresseeUntilTheAckReleasesTheNext) {
   AckMsg("K2XYZ", "1");
   AckMsg("W1AW", "");
   EXPECT_EQ(msgs.outMsgs[1], "To W1AW     :first one{1");
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(SentLines().empty());
   // The ack marks the first and sends the second at once.
   AckMsg("W1AW", "1");
   EXPECT_EQ(msgs.outMsgs[1], "To W1AW     :*ACK* one{1");
-  EXPECT_EQ(Sent(), std::vector<std::string>{"W1AW     :second one{2"});
+  EXPECT_EQ(SentLines(), std::vector<std::string>{"W1AW     :second one{2"});
   EXPECT_FLOAT_EQ(msgs.msgInterval[2], 14);
   // The same ack again changes nothing.
   AckMsg("W1AW", "1");
   EXPECT_EQ(msgs.outMsgs[1], "To W1AW     :*ACK* one{1");
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(SentLines().empty());
   // All acknowledged: nothing is pending, nothing is retried.
   AckMsg("W1AW", "2");
   AckMsg("K2XYZ", "3");
   backend.now += 3000;
   SendMsgs("");
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(SentLines().empty());
   EXPECT_FALSE(msgs.msgPending);
   EXPECT_DOUBLE_EQ(msgs.nextMsgTime, Now() + 750);
 }
@@ -201,9 +184,9 @@ TEST_F(MessagesTest, XmtMessagesOrBulletinsOnly) {
   backend.now += 10;
   keys.commandKey = "X";
   SendMsgs("M");
-  EXPECT_EQ(Sent(), std::vector<std::string>{"W1AW     :a message{1"});
+  EXPECT_EQ(SentLines(), std::vector<std::string>{"W1AW     :a message{1"});
   SendMsgs("U");
-  EXPECT_EQ(Sent(), std::vector<std::string>{"BLN1     :a bulletin{2"});
+  EXPECT_EQ(SentLines(), std::vector<std::string>{"BLN1     :a bulletin{2"});
   keys.commandKey.clear();
   // The own bulletin is kept as any bulletin heard.
   EXPECT_EQ(tables.bulletinCount, 1);
@@ -211,7 +194,7 @@ TEST_F(MessagesTest, XmtMessagesOrBulletinsOnly) {
   // Without automatic transmission only a forced send goes out.
   cfg.autoXmt = false;
   SendMsgs("");
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(SentLines().empty());
 }
 
 TEST_F(MessagesTest, EraseOrder) {
@@ -247,7 +230,7 @@ TEST_F(MessagesTest, FullBufferRefusesTheEntry) {
   Enter("k2xyz", "refused");
   EXPECT_EQ(msgs.outCount, 9);
   EXPECT_TRUE(ScreenHas(" *** Outgoing MSG buffer full!   "));
-  EXPECT_TRUE(Sent().empty());
+  EXPECT_TRUE(SentLines().empty());
   // An acknowledged line makes room.
   AckMsg("W4AW", "4");
   Enter("k2xyz", "accepted");
@@ -323,13 +306,13 @@ TEST_F(MessagesTest, SlaveSendsBulletinsOnly) {
   EXPECT_EQ(msgs.outCount, 0);
   Enter("bln1", "but bulletins");
   EXPECT_EQ(msgs.outCount, 1);
-  EXPECT_EQ(Sent(), std::vector<std::string>{"BLN1     :but bulletins{1"});
+  EXPECT_EQ(SentLines(), std::vector<std::string>{"BLN1     :but bulletins{1"});
 }
 
 TEST_F(MessagesTest, PathPrefixSelectsTheStoredPathElseTheNormalOne) {
   cfg.namedPaths[0] = Record(64, "XY VIA WIDE2-2");
   Enter("k2xyz/xy", "over the stored path");
-  std::vector<std::string> sent = Sent();
+  std::vector<std::string> sent = SentLines();
   ASSERT_FALSE(sent.empty());
   EXPECT_EQ(sent.back(), "K2XYZ    :over the stored path{1");
   EXPECT_EQ(xmt.lastVia, " VIA WIDE2-2");
@@ -337,7 +320,7 @@ TEST_F(MessagesTest, PathPrefixSelectsTheStoredPathElseTheNormalOne) {
   Enter("w1aw/zz", "no such path");
   EXPECT_EQ(msgs.outMsgs[2], "ZZ W1AW     :no such path{2");
   EXPECT_EQ(xmt.lastVia, cfg.unprotoVia);
-  EXPECT_EQ(Sent().back(), "W1AW     :no such path{2");
+  EXPECT_EQ(SentLines().back(), "W1AW     :no such path{2");
 }
 
 }  // namespace

@@ -31,23 +31,6 @@ struct ObjectsTest : LinkTest {
     tables.positTable[1].Assign("EVENT     101200 +101200/3907.50N/07715.00W/090/010/Field day");
     tables.positTable[2].Assign("FLOOD     101200 *101155z3910.00N/07710.00W/Water");
   }
-  void Keys(const std::string& keys) {
-    for (char c : keys) backend.keysAhead.push_back(std::string(1, c));
-  }
-  static std::vector<std::string> Sent() {
-    std::vector<std::string> lines;
-    std::string line;
-    for (char c : TakeSent(1)) {
-      if (c == '\r') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-  }
 };
 
 TEST_F(ObjectsTest, ObjectStepCases) {
@@ -85,7 +68,7 @@ TEST_F(ObjectsTest, ObjectStepCases) {
     objects.objPending = false;
     objects.nextObjTime = now + 600;
     ObjSend(1, c.type);
-    std::vector<std::string> sent = Sent();
+    std::vector<std::string> sent = SentLines();
     if (c.sent) {
       ASSERT_EQ(sent.size(), 1u) << c.name;
       EXPECT_EQ(sent[0], c.sent) << c.name;
@@ -110,7 +93,7 @@ TEST_F(ObjectsTest, RepeatsGrowByHalfAndTheCountdownFollows) {
   while (Seconds() - start < 200) {
     backend.now += 0.25;
     ObjectSweep();
-    if (!Sent().empty()) {
+    if (!SentLines().empty()) {
       if (last >= 0) gaps.push_back(Seconds() - last);
       last = Seconds();
     }

@@ -27,21 +27,6 @@ struct OwnReportTest : LinkTest {
     tables.positTable[0].PutField(18, 63, from18);
   }
   static std::string Own18() { return RTrim(tables.positTable[0].Mid(18)); }
-  // Lines (without their carriage return) sent to the TNC since the last call.
-  static std::vector<std::string> SentLines() {
-    std::vector<std::string> lines;
-    std::string sent = TakeSent(1), line;
-    for (char c : sent) {
-      if (c == '\r') {
-        lines.push_back(line);
-        line.clear();
-      } else {
-        line += c;
-      }
-    }
-    if (!line.empty()) lines.push_back(line);
-    return lines;
-  }
   static bool SentReport() {
     for (const std::string& line : SentLines())
       if (line.find("3854.20N/07702.10W") != std::string::npos && line[0] == '@') return true;
@@ -60,9 +45,6 @@ struct OwnReportTest : LinkTest {
     return times;
   }
   static void Due() { report.nextPositTime = Seconds() - 1; }
-  void Keys(const std::string& keys) {
-    for (char c : keys) backend.keysAhead.push_back(std::string(1, c));
-  }
 };
 
 TEST_F(OwnReportTest, FirstReportTwoSecondsAfterTheTncPortOpensThenTheDecay) {
