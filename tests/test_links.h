@@ -5,15 +5,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/socket.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <functional>
 #include <string>
 #include <thread>
+
+#include "tool_args.h"  // OpenRawPty, shared with the simulators
 
 // Listens on 127.0.0.1 at a port the system chose; Target() is the port
 // text TRAQ opens it by.
@@ -53,16 +53,7 @@ struct LoopbackListener {
 struct RawPty {
   int master = -1, slave = -1;
   std::string name;
-  bool Open() {
-    char buf[256] = {};
-    if (openpty(&master, &slave, buf, nullptr, nullptr) != 0) return false;
-    termios tio{};
-    tcgetattr(slave, &tio);
-    cfmakeraw(&tio);
-    tcsetattr(slave, TCSANOW, &tio);
-    name = buf;
-    return true;
-  }
+  bool Open() { return OpenRawPty(master, slave, name); }
 };
 
 // Runs step every ms until done() holds, tries times at most; done() at the end.

@@ -22,6 +22,7 @@
 #include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "decode/rx_line.h"
 #include "test_backend.h"
 #include "transmit/own_report.h"
 
@@ -46,15 +47,7 @@ struct DecodeTest : ::testing::Test {
   }
 
   // One line as the main loop takes it: decode, then store what was left.
-  void Rx(const std::string& line) {
-    nmea.storeNow = false;
-    nmea.vtgArrived = false;
-    decode.lineTag = "Hrd:";
-    decode.remainder.clear();
-    DoRcvPkt(line);
-    int station = tables.currentStation;
-    if (nmea.storeNow && station >= 0) StorePosit(station, decode.record);
-  }
+  void Rx(const std::string& line) { RxLine(line); }
 
   // Position record of a call, blanks at the end removed ("" when none).
   static std::string Posit(const std::string& call) {

@@ -26,6 +26,7 @@
 #include "sources/nmea.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "decode/rx_line.h"
 #include "fuzz_input.h"
 #include "test_backend.h"
 #include "transmit/channel_modes.h"
@@ -142,13 +143,7 @@ void Line(std::string line) {
   if (ChannelCopy(line, fromFeed)) return;
   feedPort.lineInHand = fromFeed;
   for (int guard = 0; guard < 4; ++guard) {
-    nmea.storeNow = false;
-    nmea.vtgArrived = false;
-    decode.lineTag = "Hrd:";
-    decode.remainder.clear();
-    DoRcvPkt(line);
-    int station = tables.currentStation;
-    if (nmea.storeNow && station >= 0) StorePosit(station, decode.record);
+    RxLine(line);
     std::string next;
     next.swap(decode.remainder);
     if (next.empty() || next.size() >= line.size()) break;

@@ -40,7 +40,6 @@ struct DrawTest : MapsTest {
       if (Point(x, y) != 0) return Point(x, y);
     return 0;
   }
-  std::string Row(int row) { return RTrim(ScreenRowText(row)); }
   bool RowHas(int row, const std::string& text) { return Row(row).find(text) != std::string::npos; }
 };
 

@@ -8,16 +8,7 @@
 
 namespace {
 
-struct GridTest : MapsTest {
-  std::string Row(int row) { return RTrim(ScreenRowText(row)); }
-  void SetView(float lat, float lon, float range) {
-    view.viewLat = lat;
-    view.viewLon = lon;
-    view.range = range;
-    view.cosLat = std::cos(lat / 57.296f);
-    ViewScales();
-  }
-};
+struct GridTest : MapsTest {};
 
 TEST_F(GridTest, LocatorsInReports) {
   struct {

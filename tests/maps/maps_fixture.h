@@ -2,6 +2,7 @@
 // directory, typing helpers) with the map state reset, and helpers that
 // write map lists and map files into the station directory.
 #pragma once
+#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "maps/grid.h"
 #include "maps/maplist.h"
 #include "maps/view.h"
+#include "platform/screen.h"
+#include "platform/text.h"
 
 struct MapsTest : ConfigTest {
   void SetUp() override {
@@ -21,6 +24,16 @@ struct MapsTest : ConfigTest {
     ResetGridState();
     keys.screenMode = "MAP";
     view.cursorImage = Capture(0, 0, 8, 6);  // a blank image: puts change nothing
+  }
+  // Text of a row of the shown page, blanks at the end removed.
+  static std::string Row(int row) { return RTrim(ScreenRowText(row)); }
+  // The view centred on a place at a range, with its scales worked out.
+  static void SetView(float lat, float lon, float range) {
+    view.viewLat = lat;
+    view.viewLon = lon;
+    view.range = range;
+    view.cosLat = std::cos(lat / 57.296f);
+    ViewScales();
   }
   // Writes a station file; lines are ended by CR LF.
   void WriteFile(const std::string& name, const std::vector<std::string>& lines) {

@@ -13,16 +13,7 @@
 
 namespace {
 
-struct ViewTest : MapsTest {
-  void SetView(float lat, float lon, float range) {
-    view.viewLat = lat;
-    view.viewLon = lon;
-    view.range = range;
-    view.cosLat = std::cos(lat / 57.296f);
-    ViewScales();
-  }
-  std::string Row(int row) { return RTrim(ScreenRowText(row)); }
-};
+struct ViewTest : MapsTest {};
 
 TEST_F(ViewTest, ProjectionAndItsLimits) {
   SetView(40, 75, 100);  // 100 pixels per degree
