@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Prints the largest include cycle of src/.
 
-A module is a header and the source file that implements it (foo.h and
-foo.cpp; a source file without a header of its own name belongs to the
-module of the first header it includes from its own directory). Module A
-depends on module B when a file of A includes B's header. The largest set
+A module is a header and the source file of the same name (foo.h and
+foo.cpp); a source file without a header of its own (main.cpp, a driver
+listed in a table) is a module that nothing includes, so it is never in a
+cycle. Module A depends on module B when a file of A includes B's header. The largest set
 of modules that all depend on each other, directly or around a loop, is the
 cycle that ties the layers together: a change to any header in it can
 rebuild, and a move of any routine in it can break, all the others.
@@ -32,14 +32,7 @@ def read_tree(src):
 
 
 def module_of(path, files):
-    stem, ext = os.path.splitext(path)
-    if ext == ".h" or stem + ".h" in files:
-        return stem
-    here = os.path.dirname(path)
-    for inc in files[path]:
-        if inc in files and os.path.dirname(inc) == here:
-            return os.path.splitext(inc)[0]
-    return stem
+    return os.path.splitext(path)[0]
 
 
 def strongly_connected(nodes, edges):

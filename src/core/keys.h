@@ -1,5 +1,6 @@
-// Screen areas for prompts and notices, the key step and its single-key and
-// extended-key tables, and the after-key notices.
+// The key in hand and the screen shown, and the screen areas for prompts
+// and notices that every module asks and tells the operator in. The key
+// step itself, which reaches every module, is in core/key_commands.h.
 //
 // Screen areas (rows from 1; bottomRow is 25 or 43):
 //   fault area     row 1 from column 52 (the recovery handler)
@@ -37,12 +38,6 @@ extern KeyState keys;
 
 void ResetKeyState();
 
-// One keyboard poll with its command, once in every pass of the main loop.
-void KeyStep();
-// Runs one key as the key step would (one character, or character 0 and
-// a scan code).
-void HandleKey(const std::string& key);
-
 // Shows " " + text + " ? _" on the menu line, waits for a key (20 s at most)
 // and returns it upper-cased; Enter or the time limit give an empty answer.
 // The answer is also left in keys.commandKey.
@@ -60,10 +55,3 @@ void ResumedNotice();
 void FrameRow(int row, int colour);
 // Prints the question in the cleared input area and reads a whole line.
 std::string AskLine(std::string_view question);
-
-// The bulletin screen ("B").
-void BulletinScreen();
-// The NETCON switch (Ctrl-N).
-void NetconSwitch();
-
-void RegisterKeyVars();

@@ -13,6 +13,7 @@
 
 #include "core/config.h"
 #include "core/display.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "core/options.h"
 #include "core/recover.h"

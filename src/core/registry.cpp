@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/display.h"
 #include "core/help.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "core/loop.h"
 #include "core/menus.h"

@@ -12,6 +12,7 @@
 #include "core/channel_settings.h"
 #include "core/config.h"
 #include "core/display.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "core/menus.h"
 #include "core/setup_menus.h"

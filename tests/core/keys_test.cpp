@@ -2,6 +2,7 @@
 // NETCON and the bulletin screen.
 #include "config_fixture.h"
 #include "core/display.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "core/recover.h"
 #include "sources/nmea.h"

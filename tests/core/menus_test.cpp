@@ -1,5 +1,6 @@
 // The command menus: their prompts and the actions they reach.
 #include "config_fixture.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "df/df_unit.h"
 #include "sources/nmea.h"

@@ -2,6 +2,7 @@
 // the row layouts and the two-page clear.
 #include "config_fixture.h"
 #include "core/display.h"
+#include "core/key_commands.h"
 #include "core/keys.h"
 #include "symbols/plot.h"
 #include "transmit/channel_modes.h"
