@@ -15,6 +15,7 @@
 #include "core/loop.h"
 #include "core/options.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core/vars.h"
 #include "platform/backend.h"
 #include "platform/fault.h"

@@ -42,6 +42,7 @@
 #include "core/loop.h"
 #include "core/options.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core/seams.h"
 #include "core/vars.h"
 #include "decode/packet.h"

@@ -17,6 +17,7 @@
 #include "core/keys.h"
 #include "core/options.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core/screen_modes.h"
 #include "core/seams.h"
 #include "core/settings.h"

@@ -1,4 +1,5 @@
-// The one recovery handler: every platform fault arrives here by number.
+// What the recovery handler (core/recover_handler.h) works with: the file
+// or port the next fault concerns, the last fault, the texts its dump shows.
 #pragma once
 #include <string>
 
@@ -29,9 +30,3 @@ struct RecoverState {
 extern RecoverState recover;
 void ResetRecover();
 void RegisterRecoverVars();
-
-// Decides between retrying, skipping and stopping (fatal: the variable dump,
-// then ProgramExit).
-FaultAction RecoverError(int number);
-// Installs RecoverError as the platform's fault handler.
-void InstallRecoveryHandler();

@@ -57,7 +57,6 @@ const std::vector<std::string>& RegisterAllVars() {
   RegisterKeyVars();
   RegisterHelpVars();
   RegisterConfigVars();
-  RegisterStatusVars();
   RegisterSetupVars();
   RegisterMenuVars();
   RegisterTableVars();

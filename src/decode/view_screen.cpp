@@ -3,7 +3,6 @@
 #include "core/keys.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "decode/columns.h"
 #include "decode/current_forms.h"
 #include "decode/packet.h"

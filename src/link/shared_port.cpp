@@ -7,7 +7,6 @@
 #include "core/loop.h"
 #include "core/seams.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/columns.h"
 #include "link/ports.h"

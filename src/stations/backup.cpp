@@ -8,7 +8,6 @@
 #include "core/recover.h"
 #include "core/settings.h"
 #include "core/setup_menus.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/messages.h"
 #include "decode/position.h"

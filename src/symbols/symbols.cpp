@@ -9,7 +9,6 @@
 #include "core/screen_modes.h"
 #include "core/recover.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "maps/view.h"
 #include "platform/screen.h"
 #include "platform/text.h"

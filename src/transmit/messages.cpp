@@ -12,7 +12,6 @@
 #include "core/channel_settings.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/messages.h"
 #include "link/paths.h"

@@ -11,6 +11,7 @@
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "link/feed_port.h"
 #include "link/ports.h"
 #include "link/tnc_driver.h"

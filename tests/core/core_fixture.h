@@ -9,6 +9,7 @@
 
 #include "core/loop.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core/seams.h"
 #include "core/settings.h"
 #include "df/df_unit.h"

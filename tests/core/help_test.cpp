@@ -9,6 +9,7 @@
 
 #include "config_fixture.h"
 #include "core/help.h"
+#include "core/recover_handler.h"
 #include "core/vars.h"
 #include "core/unbuilt.h"
 #include "stations/commands.h"

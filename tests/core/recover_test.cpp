@@ -10,6 +10,7 @@
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core_fixture.h"
 #include "platform/files.h"
 

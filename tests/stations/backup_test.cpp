@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/recover.h"
+#include "core/recover_handler.h"
 #include "core/settings.h"
 #include "decode/messages.h"
 #include "maps/view.h"
