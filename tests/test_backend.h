@@ -12,6 +12,7 @@
 #include "link/tnc_driver.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
 #include "platform/keyboard.h"
@@ -64,6 +65,7 @@ inline void StartTestPlatform(TestBackend& backend) {
   ResetScreen();
   ResetPorts();
   UseMemoryPorts(true);
+  SetStationDir("");  // the working directory, until a test names its own
   ResetAllState();
   // Only the TNC driver writes to the TNC port: every test that sends
   // anything to it, by whatever path, fails on a byte that comes another way.

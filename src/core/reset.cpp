@@ -30,6 +30,7 @@
 #include "maps/grid.h"
 #include "maps/maplist.h"
 #include "maps/view.h"
+#include "sources/arnav.h"
 #include "sources/nmea.h"
 #include "stations/backup.h"
 #include "stations/commands.h"
@@ -73,6 +74,7 @@ void ResetAllState() {
   ResetBacklog();
   ResetFeedPort();
   ResetTncState();
+  ResetBacklog();
   ResetTransmitState();
   sharedPort = SharedPortState{};
   ResetReportState();
@@ -82,6 +84,7 @@ void ResetAllState() {
   ResetCommandState();
   ResetChannelModes();
   ResetNmea();
+  ResetArnav();
   ResetView();
   ResetMapState();
   ResetMapDraw();

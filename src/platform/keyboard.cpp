@@ -157,6 +157,7 @@ void ResetKeyboard() {
   keyboard.mouse.clear();
   keyboard.buffer.clear();
   keyboard.lastLine.clear();
+  keyWaitHook = nullptr;  // the port set-up installs its own again
 }
 
 // BASIC's BEEP: 800 Hz for about a quarter of a second.

@@ -34,7 +34,8 @@ const std::string& LastInputLine();
 // Puts a key into the keyboard buffer as if typed.
 void PushKey(std::string_view key);
 bool KeyWaiting();
-// Empties the keyboard buffer and forgets the last line (tests).
+// Empties the keyboard buffer, forgets the last line and the key-wait hook
+// (tests).
 void ResetKeyboard();
 
 // The window's mouse: the pointer at a screen pixel (0..639, 0..349), and
