@@ -25,7 +25,7 @@
 #include "core/display.h"
 #include "core/help.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
@@ -435,19 +435,6 @@ int AskTncPort(std::string_view question, std::string_view emptyAnswer, std::str
 }
 
 void ResetConfigState() { config = ConfigState{}; }
-
-bool ExtensionAllowed(std::string_view text) {
-  std::string ext = RTrim(text);
-  if (ext.empty() || ext.size() > 3) return false;
-  for (char c : ext) {
-    // Letters, digits and the punctuation a DOS file name may hold; never
-    // a separator, a wildcard, a dot or a blank inside.
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-              std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
-    if (!ok) return false;
-  }
-  return true;
-}
 
 void InitSettings(const std::string& startSwitch) {
   for (int i = 0; i < 20; ++i) ReadKey();

@@ -44,9 +44,5 @@ int AskTncPort(std::string_view question, std::string_view emptyAnswer, std::str
 // The hints drawn after every map drawing while firstRunHint is set.
 void QthPrompt(bool showList);
 
-// True when text is a usable file-name extension: one to three letters,
-// digits or the punctuation DOS names allow (!#$%&'()-@^_`{}~), optionally
-// padded with blanks on the right.
-bool ExtensionAllowed(std::string_view text);
 
 void RegisterConfigVars();

@@ -9,7 +9,7 @@
 #include "core/config.h"
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/seams.h"

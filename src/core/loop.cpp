@@ -16,8 +16,10 @@
 #include "core/key_commands.h"
 #include "core/keys.h"
 #include "core/options.h"
+#include "core/random.h"
 #include "core/recover.h"
 #include "core/recover_handler.h"
+#include "core/reset.h"
 #include "core/screen_modes.h"
 #include "core/seams.h"
 #include "core/settings.h"
@@ -92,17 +94,6 @@ bool ValidPosit(int index) {
   return index >= 0 && index < static_cast<int>(tables.positTable.size());
 }
 
-// The loop's own generator (splitmix64): small, fast and reproducible, so
-// that a test with a virtual clock sees the same draws every run.
-uint64_t gRandomState = 0x9E3779B97F4A7C15ull;
-
-uint64_t NextRandom() {
-  uint64_t z = (gRandomState += 0x9E3779B97F4A7C15ull);
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-  return z ^ (z >> 31);
-}
-
 // Slot of the quarter-minute from the seconds digits of the time text,
 // compared as text.
 int MinuteSlot() {
@@ -172,14 +163,6 @@ void ResetLoopState() {
   loop = LoopState{};
 }
 
-double Rnd() { return static_cast<double>(NextRandom() >> 11) * (1.0 / 9007199254740992.0); }
-
-void Randomize(double seed) {
-  uint64_t bits;
-  std::memcpy(&bits, &seed, sizeof bits);
-  gRandomState = bits ^ 0x2545F4914F6CDD1Dull;
-}
-
 // ---------------------------------------------------------------------------
 // Start-up
 
@@ -223,6 +206,7 @@ void SelectDisplay() {
 
 void StartUp() {
   InstallRecoveryHandler();
+  InstallUpwardCalls();
 
   // Empty tables and view first: everything after this may read them. The
   // geometry of a plain VGA screen stands until the display selection

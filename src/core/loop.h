@@ -4,29 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "core/loop_state.h"
 #include "platform/record.h"
 #include "platform/screen.h"
-
-// What the main loop itself writes: its timers, the TNC command it defers,
-// the alarm and warning it shows, the key the map drawing holds back.
-struct LoopState {
-  std::string versionText = "7.3a";
-  double nextTickTime = 0;
-  std::string pendingKey;
-  double lastTncLineTime = 0;
-  bool alarmShown = false;
-  bool screenSaverOn = false;
-  std::string pendingTncCommand;
-  double pendingTncCommandTime = 0;
-  bool connectedWarning = false;
-  bool firstRunRan = false;         // the first-run questions ran at start-up
-  double lastDeviceRead = 0;
-  float bandFactor = 1;             // 2 on HF, 1 on VHF (set by the periodic step)
-};
-extern LoopState loop;
-
-void ResetLoopState();
-void RegisterLoopVars();
 
 // Runs the start-up sequence once and returns; the caller then enters
 // MainLoop, which never returns (the program ends by ProgramExit from the
@@ -53,7 +33,4 @@ void QuitDialog();
 // the next periodic step (or cursor readout), within [0.001, 0.5] s.
 double IdleSeconds();
 
-// A pseudo-random number in [0, 1) from the loop's generator.
-double Rnd();
-void Randomize(double seed);
 

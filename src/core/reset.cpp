@@ -94,4 +94,14 @@ void ResetAllState() {
   ResetChannelLoad();
   ResetDxState();
   ResetWxState();
+  InstallUpwardCalls();
+}
+
+void InstallUpwardCalls() {
+  seams.statusBar = StatusBar;
+  seams.settingsLine = SettingsLine;
+  seams.periodicTasks = PeriodicTasks;
+  seams.afterMapDrawn = [](bool showList) {
+    if (config.firstRunHint) QthPrompt(showList);
+  };
 }

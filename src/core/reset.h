@@ -5,3 +5,6 @@
 #pragma once
 
 void ResetAllState();
+// Puts the program's routines into the upward calls of the seams
+// (core/seams.h): the start-up runs it first, ResetAllState last.
+void InstallUpwardCalls();

@@ -1,8 +1,9 @@
 // The places where a test puts a stand-in for a routine the program calls.
 //
-// Every seam is empty in the program, and an empty seam calls the real
+// The test seams are empty in the program, and an empty seam calls the real
 // routine (the trace: nothing). A test sets the seams it watches; ResetSeams
-// (part of ResetAllState) empties them all again.
+// (part of ResetAllState) empties them all again. The upward calls at the
+// end are the program's routines, put back after every reset.
 #pragma once
 #include <functional>
 #include <string>
@@ -24,6 +25,15 @@ struct Seams {
   std::function<void()> streetsExport;
   // The operating system's shell that the command-shell escape runs.
   std::function<int(std::string_view command)> shell;  // Shell
+
+  // Calls up the layers: a module below asks for a routine of a module
+  // above it without including it. These are not empty in the program:
+  // InstallUpwardCalls (core/reset.h) puts the program's routines here at
+  // start-up and after every full reset; a test may put its own after it.
+  std::function<void()> statusBar;      // StatusBar, after a setting shown there changed
+  std::function<void()> settingsLine;   // SettingsLine, likewise
+  std::function<void()> periodicTasks;  // PeriodicTasks, while terminal mode holds the loop
+  std::function<void(bool showList)> afterMapDrawn;  // the first-run hint, while it is due
 };
 extern Seams seams;
 

@@ -7,7 +7,7 @@
 #include "core/display.h"
 #include "core/help.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/recover.h"
 #include "core/settings.h"
 #include "core/status.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "core/display.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/settings.h"
 #include "core/vars.h"
 #include "decode/packet.h"

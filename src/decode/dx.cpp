@@ -5,7 +5,7 @@
 
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/random.h"
 #include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"

@@ -1,5 +1,6 @@
 // The outgoing path: the announcement before each transmission, the
 // switch between paths, the named paths and the path entry.
+#include "core/seams.h"
 #include "link/paths.h"
 
 #include <cmath>
@@ -8,7 +9,6 @@
 #include "core/keys.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "link/ports.h"
 #include "link/tnc.h"
 #include "link/tnc_driver.h"
@@ -88,7 +88,7 @@ void AnnounceSend() {
 
 void PathSwitch() {
   if (xmt.wantedVia == xmt.lastVia) {
-    StatusBar();
+    if (seams.statusBar) seams.statusBar();
     return;
   }
   // The last packet is given time to go out before the path changes. The
@@ -100,7 +100,7 @@ void PathSwitch() {
   ShowNotice(" ", 12);
   Tnc().setPath(xmt.wantedVia);
   xmt.lastVia = xmt.wantedVia;
-  StatusBar();
+  if (seams.statusBar) seams.statusBar();
 }
 
 bool SelectNamedPath(std::string_view name) {
@@ -136,7 +136,7 @@ void QueryPath() {
 
 void PathEntry() {
   Tnc().enterCommands();
-  SettingsLine();
+  if (seams.settingsLine) seams.settingsLine();
   QueryPath();
   ShowPrompt(" Current digipeater path is" + cfg.unprotoVia, 14);
   ClearInputArea();
@@ -154,7 +154,7 @@ void PathEntry() {
   }
   TncPause(0.02);
   Tnc().leaveCommands();
-  SettingsLine();
+  if (seams.settingsLine) seams.settingsLine();
   DrainTnc();
 }
 

@@ -4,7 +4,7 @@
 
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/seams.h"
 #include "core/settings.h"
 #include "core/vars.h"
@@ -165,7 +165,7 @@ void GpsPortReader() {
       nmea.storeNow = false;
     }
   }
-  PeriodicTasks();
+  if (seams.periodicTasks) seams.periodicTasks();
 }
 
 void SharedPortSwitch() {

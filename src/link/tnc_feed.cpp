@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/channel_settings.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "decode/position.h"
 #include "link/feed.h"
 #include "link/feed_port.h"

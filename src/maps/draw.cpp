@@ -1,14 +1,14 @@
 // Map drawing: the map page, the map commands and the FEATURES menu.
+#include "core/seams.h"
 #include "maps/draw.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 
-#include "core/config.h"
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/recover.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
@@ -194,7 +194,7 @@ void ShowMap() {
   if (loop.pendingKey.empty()) PlotAllStations();
   // The displays of other screens that stand over the map, in this order.
   if (tables.hookedIndex >= 0) ShowHooked(tables.hookedIndex);
-  if (config.firstRunHint) QthPrompt(maps.mapListIsDefault);
+  if (seams.afterMapDrawn) seams.afterMapDrawn(maps.mapListIsDefault);
   if (!keys.showAllSymbols) ShowFilterNotice(keys.symbolSelection);
   if (view.tilt3D) AltitudeScale();
 }

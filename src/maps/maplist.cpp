@@ -1,4 +1,5 @@
 // Map lists, map files, the four slots and the choice of map.
+#include "core/seams.h"
 #include "maps/maplist.h"
 
 #include <algorithm>
@@ -6,12 +7,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "core/config.h"
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/recover.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/packet.h"
 #include "maps/view.h"
@@ -343,7 +342,7 @@ void ChangeMapList() {
     if (ExtensionAllowed(RTrim(ext))) cfg.mapListName = "MAPLIST." + ext;
   }
   LoadMapList();
-  StatusBar();
+  if (seams.statusBar) seams.statusBar();
 }
 
 int ChooseMap(float viewLat, float viewLon, float range, float cosLat) {

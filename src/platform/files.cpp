@@ -964,3 +964,16 @@ int RemoveStaleTemporaries(const std::string& dir) {
   }
   return removed;
 }
+
+bool ExtensionAllowed(std::string_view text) {
+  std::string ext = RTrim(text);
+  if (ext.empty() || ext.size() > 3) return false;
+  for (char c : ext) {
+    // Letters, digits and the punctuation a DOS file name may hold; never
+    // a separator, a wildcard, a dot or a blank inside.
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
+    if (!ok) return false;
+  }
+  return true;
+}

@@ -108,3 +108,8 @@ long FreeMemory();
 bool PrepareStationDir(const std::string& dir, const std::string& templateDir, std::string& error);
 // $XDG_DATA_HOME/traq, or ~/.local/share/traq.
 std::string DefaultStationDir();
+
+// True when text is a usable file-name extension: one to three letters,
+// digits or the punctuation DOS names allow (!#$%&'()-@^_`{}~), optionally
+// padded with blanks on the right.
+bool ExtensionAllowed(std::string_view text);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/recover.h"
 #include "decode/reports.h"
 #include "link/ports.h"

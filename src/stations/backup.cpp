@@ -7,7 +7,6 @@
 #include "core/keys.h"
 #include "core/recover.h"
 #include "core/settings.h"
-#include "core/setup_menus.h"
 #include "core/vars.h"
 #include "decode/messages.h"
 #include "decode/position.h"

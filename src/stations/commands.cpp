@@ -6,7 +6,7 @@
 
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"

@@ -1,3 +1,4 @@
+#include "core/seams.h"
 #include "stations/lists.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include "core/keys.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/messages.h"
 #include "maps/view.h"
@@ -411,7 +411,7 @@ void DigiList() {
     if (g == 0) PrintLine("");
     else PrintLine(RTrim(PadTo(Left(header, g - 1), 10) + Mid(header, g, 70)));
   }
-  StatusBar();
+  if (seams.statusBar) seams.statusBar();
 }
 
 void MailList() {

@@ -6,7 +6,6 @@
 
 #include "core/display.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/recover.h"
 #include "core/settings.h"
 #include "core/vars.h"

@@ -7,7 +7,6 @@
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/screen_modes.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "decode/messages.h"
 #include "platform/clock.h"

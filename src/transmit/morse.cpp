@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/recover.h"
 #include "core/settings.h"
 #include "platform/keyboard.h"

@@ -11,7 +11,6 @@
 #include "core/display.h"
 #include "core/channel_settings.h"
 #include "core/keys.h"
-#include "core/loop.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
 #include "core/vars.h"

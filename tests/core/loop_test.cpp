@@ -13,6 +13,7 @@
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/options.h"
+#include "core/random.h"
 #include "core/recover.h"
 #include "core/seams.h"
 #include "core_fixture.h"
