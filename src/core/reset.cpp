@@ -74,7 +74,6 @@ void ResetAllState() {
   ResetBacklog();
   ResetFeedPort();
   ResetTncState();
-  ResetBacklog();
   ResetTransmitState();
   sharedPort = SharedPortState{};
   ResetReportState();
