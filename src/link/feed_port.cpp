@@ -6,7 +6,7 @@
 
 #include "core/channel_settings.h"
 #include "core/display.h"
-#include "core/loop.h"
+#include "core/loop_state.h"
 #include "core/options.h"
 #include "core/vars.h"
 #include "decode/packet.h"

@@ -1,3 +1,4 @@
+#include "core/seams.h"
 #include "weather/wx_station.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include "core/keys.h"
 #include "core/screen_modes.h"
 #include "core/settings.h"
-#include "core/status.h"
 #include "core/vars.h"
 #include "link/paths.h"
 #include "link/transmit_set.h"
@@ -376,6 +376,6 @@ void WxMenu() {
     SendInfo("?WX?");
   } else if (answer == "U") {
     cfg.useWxSymbols = !cfg.useWxSymbols;
-    StatusBar();
+    if (seams.statusBar) seams.statusBar();
   }
 }
