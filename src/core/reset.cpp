@@ -25,6 +25,7 @@
 #include "link/ports.h"
 #include "link/shared_port.h"
 #include "link/tnc.h"
+#include "link/tnc_driver.h"
 #include "link/transmit_set.h"
 #include "maps/draw.h"
 #include "maps/grid.h"
@@ -74,6 +75,7 @@ void ResetAllState() {
   ResetBacklog();
   ResetFeedPort();
   ResetTncState();
+  UseTncDriver(nullptr);  // the text-mode TNC, until a port asks for another kind
   ResetTransmitState();
   sharedPort = SharedPortState{};
   ResetReportState();
