@@ -41,7 +41,38 @@ std::unique_ptr<PortLink> OpenOverTcp(const PortTarget& t, std::size_t prefix, s
 }
 
 std::unique_ptr<PortLink> OpenKissTcp(const PortTarget& t, std::string& why) { return OpenOverTcp(t, 9, why); }
-std::unique_ptr<PortLink> OpenFeed(const PortTarget& t, std::string& why) { return OpenOverTcp(t, 5, why); }
+// A feed server may end its lines with LF alone; the TNC line reader splits
+// at CR. Each LF that does not follow a CR becomes a CR on the way in (one
+// after a CR is left for the reader to drop as it drops a TNC's).
+struct FeedLink : PortLink {
+  std::unique_ptr<PortLink> tcp;
+  bool afterCr = false;
+  explicit FeedLink(std::unique_ptr<PortLink> link) : tcp(std::move(link)) {}
+  int Read(char* buf, int max) override {
+    int n = tcp->Read(buf, max);
+    for (int i = 0; i < n; ++i) {
+      if (buf[i] == '\n') {
+        if (!afterCr) buf[i] = '\r';
+        afterCr = false;
+      } else {
+        afterCr = buf[i] == '\r';
+      }
+    }
+    return n;
+  }
+  bool Write(std::string_view bytes) override { return tcp->Write(bytes); }
+  int PollFd() const override { return tcp->PollFd(); }
+  bool Connecting() const override { return tcp->Connecting(); }
+  int FinishConnect() override { return tcp->FinishConnect(); }
+  bool BacksOff() const override { return tcp->BacksOff(); }
+  const char* LostText() const override { return tcp->LostText(); }
+};
+
+std::unique_ptr<PortLink> OpenFeed(const PortTarget& t, std::string& why) {
+  auto link = OpenOverTcp(t, 5, why);
+  if (!link) return link;
+  return std::make_unique<FeedLink>(std::move(link));
+}
 
 const PortTransport kKissTcpTransport{"kiss-tcp", "kiss-tcp:", false, OpenKissTcp};
 const PortTransport kKissTransport{"kiss", "kiss:", false, OpenKissDevice};
