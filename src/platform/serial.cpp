@@ -368,17 +368,6 @@ int BytesWaiting(int n) {
   return static_cast<int>(ports[n].rx.size());
 }
 
-std::string ReadBytes(int n, int count) {
-  if (!PortOpen(n) || count <= 0) return {};
-  Port& p = ports[n];
-  if (p.rx.size() < static_cast<std::size_t>(count)) Pump(n);
-  std::size_t take = std::min(p.rx.size(), static_cast<std::size_t>(count));
-  std::string out = p.rx.substr(0, take);
-  p.rx.erase(0, take);
-  for (char c : out) p.linesRead += c == '\r';
-  return out;
-}
-
 std::string ReadPortBytes(int n, int count) {
   if (!PortOpen(n) || count <= 0) return {};
   Port& p = ports[n];
@@ -386,6 +375,13 @@ std::string ReadPortBytes(int n, int count) {
   std::size_t take = std::min(p.rx.size(), static_cast<std::size_t>(count));
   std::string out = p.rx.substr(0, take);
   p.rx.erase(0, take);
+  return out;
+}
+
+std::string ReadBytes(int n, int count) {
+  std::string out = ReadPortBytes(n, count);
+  if (!out.empty())
+    for (char c : out) ports[n].linesRead += c == '\r';
   return out;
 }
 

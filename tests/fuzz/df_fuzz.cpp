@@ -20,19 +20,14 @@
 #include "platform/serial.h"
 #include "sources/nmea.h"
 #include "stations/tables.h"
+#include "fuzz_input.h"
 #include "test_backend.h"
 
 namespace {
 
 TestBackend backend;
 
-void Setup() {
-  SetBackend(&backend);
-  ResetScreen();
-  ResetPorts();
-  UseMemoryPorts(true);
-  OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
-}
+void Setup() { OpenFuzzPorts(backend); }
 
 std::vector<std::string> Lines(const std::string& all) {
   std::vector<std::string> lines;

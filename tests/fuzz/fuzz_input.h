@@ -8,14 +8,15 @@
 #include "platform/serial.h"
 #include "test_backend.h"
 
-// The backend, a clean screen and in-memory TNC and GPS ports.
-inline void OpenFuzzPorts(TestBackend& backend) {
+// The backend, a clean screen and in-memory TNC and second ports (a GPS at
+// 4800 unless another rate is asked for).
+inline void OpenFuzzPorts(TestBackend& backend, int secondRate = 4800) {
   SetBackend(&backend);
   ResetScreen();
   ResetPorts();
   UseMemoryPorts(true);
   OpenPort(1, "COM1:9600,N,8,1,CS0,DS0,CD0", 2048);
-  OpenPort(2, "COM2:4800,N,8,1,CS0,DS0,CD0", 1024);
+  OpenPort(2, "COM2:" + std::to_string(secondRate) + ",N,8,1,CS0,DS0,CD0", 1024);
 }
 
 // Hands each line of text (split at "\n"; the last one may be empty) to take.

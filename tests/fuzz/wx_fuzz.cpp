@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "stations/tables.h"
 #include "stations/timestamp.h"
+#include "fuzz_input.h"
 #include "test_backend.h"
 #include "weather/wx_alarm.h"
 #include "weather/wx_station.h"
@@ -24,13 +25,7 @@ namespace {
 
 TestBackend backend;
 
-void Setup() {
-  SetBackend(&backend);
-  ResetScreen();
-  ResetPorts();
-  UseMemoryPorts(true);
-  OpenPort(2, "COM2:2400,N,8,1,CS0,DS0,CD0", 1024);
-}
+void Setup() { OpenFuzzPorts(backend, 2400); }
 
 }  // namespace
 

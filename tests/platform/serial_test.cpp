@@ -219,22 +219,15 @@ TEST_F(SerialTest, TcpTncThatResetsIsReopened) {
 // line reader one CR per line; a CR LF pair stays as it came.
 TEST_F(SerialTest, FeedLinesEndedByLineFeedAloneEndAtACarriageReturn) {
   RegisterChannelTransports();
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  socklen_t len = sizeof addr;
-  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  listen(listener, 2);
-  ASSERT_TRUE(OpenPort(1, "feed:127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + ":9600,N,8,1,CS0,DS0,CD0", 2048));
-  int peer = ::accept(listener, nullptr, nullptr);
+  LoopbackListener server;
+  ASSERT_TRUE(server.Ok());
+  ASSERT_TRUE(OpenPort(1, "feed:127.0.0.1:" + std::to_string(server.port) + ":9600,N,8,1,CS0,DS0,CD0", 2048));
+  int peer = server.Accept(50, 20, [] {});
   ASSERT_GE(peer, 0);
   const std::string sent = "A>B:1\nC>D:2\r\nE>F:3\n\n# x\r\r";
   ASSERT_EQ(::write(peer, sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   EXPECT_EQ(Receive(1, sent.size()), "A>B:1\rC>D:2\r\nE>F:3\r\r# x\r\r");
   ::close(peer);
-  ::close(listener);
 }
 
 TEST_F(SerialTest, ANetworkLinkThatKeepsFailingIsTriedLessOftenUpToALimit) {
