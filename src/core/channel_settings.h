@@ -27,6 +27,9 @@ struct ChannelSettings {
 };
 extern ChannelSettings channel;
 
+// The largest station tables a setting may ask for.
+constexpr int kMaxTableSize = 100000;
+
 void ResetChannelSettings();
 
 // True when a port text names a KISS TNC or the network feed.
@@ -44,11 +47,5 @@ std::string ChannelFileName(const std::string& configName);
 void ReadChannelFile(const std::string& configName);
 // Writes it atomically (beside, then in place); false when it failed.
 bool WriteChannelFile(const std::string& configName);
-
-// Asks for the feed passcode without showing it (each key a "*"); ENTER
-// alone gives the receive-only login.
-std::string AskPasscode();
-// The SETUP "Channel" menu.
-void ChannelMenu();
 
 void RegisterChannelVars();

@@ -21,6 +21,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/channel_menu.h"
 #include "core/channel_settings.h"
 #include "core/display.h"
 #include "core/help.h"
@@ -300,16 +301,6 @@ void WriteConfigLines() {
 // ---------------------------------------------------------------------------
 // First run
 
-// A port answer: 1 to 4, 0 for "None" (first letter N), -1 for anything
-// else. Only these reach the port name, so an answer never names a device
-// or a path of its own.
-int PortAnswer(const std::string& answer) {
-  std::string a = Upper(Trim(answer));
-  if (!a.empty() && a[0] == 'N') return 0;
-  if (a.size() == 1 && a[0] >= '1' && a[0] <= '4') return a[0] - '0';
-  return -1;
-}
-
 int AskPort(std::string_view question, std::string_view emptyAnswer) {
   for (;;) {
     ClearInputArea();
@@ -317,32 +308,6 @@ int AskPort(std::string_view question, std::string_view emptyAnswer) {
     if (Trim(answer).empty()) answer = emptyAnswer;
     int port = PortAnswer(answer);
     if (port >= 0) return port;
-  }
-}
-
-// The TNC port answer: 1 to 4, 0 for "None", or kPortText with the text
-// in portText when the answer names a port TRAQ opens (a device path,
-// tcp:, kiss:, kiss-tcp:, feed:). Such a text is checked by opening it;
-// one that cannot be opened is told, and the question asked again.
-int AskTncPortIn(std::string_view question, std::string_view emptyAnswer, std::string& portText) {
-  for (;;) {
-    ClearInputArea();
-    std::string answer = InputLine(question);
-    if (Trim(answer).empty()) {
-      if (emptyAnswer.empty()) return -1;  // keep what there is
-      answer = emptyAnswer;
-    }
-    int port = PortAnswer(answer);
-    if (port >= 0) return port;
-    if (!PortTextAnswer(answer)) continue;
-    std::string why;
-    if (CheckPortText(answer, why)) {
-      ShowPrompt("", 0);
-      portText = Trim(answer);
-      return kPortText;
-    }
-    ShowPrompt(" Cannot open " + Trim(answer) + ": " + why + ".  Try again, or 1-4 or None ", 12);
-    if (!cfg.beepsOff) Beep();
   }
 }
 
@@ -429,10 +394,6 @@ void AskSecondPortDevice() {
 }
 
 }  // namespace
-
-int AskTncPort(std::string_view question, std::string_view emptyAnswer, std::string& portText) {
-  return AskTncPortIn(question, emptyAnswer, portText);
-}
 
 void ResetConfigState() { config = ConfigState{}; }
 

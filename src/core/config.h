@@ -33,14 +33,6 @@ bool WriteConfigFile(const std::string& name);
 // The first-run questions (start-up, when reading failed); when there is
 // no configuration file, the answers are written as the new one.
 void FirstRun(const std::string& versionText);
-// The TNC port question of the first run and the SETUP Channel menu: 1 to
-// 4, 0 for "None", or kPortText with the text in portText when the answer
-// names a port TRAQ opens (a device path, tcp:, kiss:, kiss-tcp:, feed:),
-// checked by opening it (one that cannot be opened is told on the prompt
-// line and the question asked again). An empty answer is emptyAnswer, or
-// -1 (keep the port) when that is empty too.
-constexpr int kPortText = 9;
-int AskTncPort(std::string_view question, std::string_view emptyAnswer, std::string& portText);
 // The hints drawn after every map drawing while firstRunHint is set.
 void QthPrompt(bool showList);
 

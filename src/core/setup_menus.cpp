@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/channel_menu.h"
 #include "core/channel_settings.h"
 #include "core/display.h"
 #include "core/help.h"

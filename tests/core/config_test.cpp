@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "config_fixture.h"
+#include "core/channel_menu.h"
 #include "core/display.h"
 #include "core/keys.h"
 #include "core/recover.h"
@@ -683,6 +684,9 @@ TEST_F(ConfigTest, ChannelSettingsFileBesideTheConfiguration) {
   EXPECT_EQ(ChannelFileName("\\CFIG73.GPS"), "\\CHAN73.GPS");
   ASSERT_TRUE(std::filesystem::exists(dir / "CHAN73.GPS"));
   EXPECT_FALSE(std::filesystem::exists(dir / "CHAN73.GPS.new"));
+  // It holds the passcode: nobody but the owner reads it.
+  EXPECT_EQ(std::filesystem::status(dir / "CHAN73.GPS").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   ResetSettings();
   EXPECT_EQ(channel.passcode, "");
   cfg.configFileName = "\\CFIG73.GPS";
