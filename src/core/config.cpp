@@ -132,11 +132,6 @@ class FieldReader {
 // so "\CFIG73.GP " and "\CFIG73.GP" are the same file.
 std::string DiskName(const std::string& name) { return RTrim(name); }
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 void BlankRow(int row) {
   PrintAt(row, 1, Spaces(80));
   FrameRow(row, 0);

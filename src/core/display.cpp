@@ -6,15 +6,6 @@
 DisplayGeometry display;
 RowLayout layout;
 
-namespace {
-
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
-}  // namespace
-
 void ResetDisplayGeometry() { display = DisplayGeometry{}; }
 
 constexpr VarEntry kDisplayVars[] = {

@@ -32,11 +32,6 @@ namespace {
 constexpr std::string_view kViewerBar =
     " F1(HELP)-FILES:   Use Down arrow key and PgDN to scroll.  Q to QUIT.          ";
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 // Keeps the colours of whoever called, for screens that print in their own.
 struct ColourGuard {
   int fg = screen.fg, bg = screen.bg;

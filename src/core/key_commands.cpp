@@ -55,11 +55,6 @@ enum : unsigned char {
   kScanIns = 82, kScanCtrlPgDnUpper = 'V', kScanCtrlPgUp = 132,
 };
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 // Pixels per degree for the cursor keys; the map drawing keeps it, and
 // before the first drawing it follows from the range.
 float CursorStep() {

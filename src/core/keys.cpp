@@ -15,11 +15,6 @@ namespace {
 
 constexpr char kEnter = 13;
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 }  // namespace
 
 void ResetKeyState() { keys = KeyState{}; }

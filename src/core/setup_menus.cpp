@@ -39,11 +39,6 @@ SetupState setup;
 
 namespace {
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 void BeepUnlessOff() {
   if (!cfg.beepsOff) Beep();
 }

@@ -20,11 +20,6 @@
 #include "transmit/own_report.h"
 
 namespace {
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 // Number text of a whole count, for the countdown forms.
 std::string CountText(double value) { return NumText(static_cast<float>(value)); }
 }  // namespace

@@ -29,11 +29,6 @@ constexpr int kTnc = kPortTnc, kGps = kPortSecond;
 constexpr size_t kMaxGpsLine = 255;
 constexpr char kEsc[] = "\x1b";
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 bool ExtendedKey(const std::string& key, unsigned char scan) {
   return key.size() == 2 && key[0] == '\0' && static_cast<unsigned char>(key[1]) == scan;
 }

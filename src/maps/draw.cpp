@@ -29,11 +29,6 @@ MapDrawState mapDraw;
 
 namespace {
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 int Rows() { return display.bottomRow; }
 
 // Map points far off the screen are cut to a margin around it before they

@@ -27,11 +27,6 @@ namespace {
 constexpr int kCapFile = 5;
 const char kNgrLetters[] = "     VWXYZQRSTULMNOPFGHJKABCDE";
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 int Code(std::string_view text, int pos) {
   if (pos < 1 || pos > static_cast<int>(text.size())) return ' ';
   return static_cast<unsigned char>(text[pos - 1]);

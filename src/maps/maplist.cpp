@@ -108,11 +108,6 @@ bool ReadWholeFile(std::string_view name, std::string& text, bool* truncated = n
   return !in.bad();
 }
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 int TextRows() { return display.bottomRow; }
 
 // A compressed point line: first, second and last characters.

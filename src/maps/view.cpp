@@ -30,11 +30,6 @@ namespace {
 constexpr float kPixelAspect = 1.3714286f;  // 48/35: width to height of a main-mode pixel
 const std::string kHomeKey = std::string(1, '\0') + "G";
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 bool Visible(double x, double y) {
   return x > 4 && x < 635 && y > 3 && y < 343 * display.vscale;
 }

@@ -258,6 +258,11 @@ void Print(std::string_view text) {
   MarkShown(screen.drawPage);
 }
 
+void PrintAt(int row, int col, std::string_view text) {
+  Locate(row, col);
+  Print(text);
+}
+
 void PrintDeferred(std::string_view text) {
   if (screen.cursorRow > screen.textRows) screen.cursorRow = screen.textRows;
   const int n = static_cast<int>(std::min<size_t>(text.size(), kTextCols + 1));

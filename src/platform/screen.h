@@ -80,6 +80,8 @@ void SetPalette(int attribute, int colour);
 void Locate(int row, int col);
 void Colour(int fg, int bg = -1);
 void Print(std::string_view text);
+// Locate, then Print.
+void PrintAt(int row, int col, std::string_view text);
 void PrintLine(std::string_view text);
 // Print for a row redrawn again and again (the bottom-row monitor): the
 // text shadow, cursor and colours change at once, the pixels of a run that

@@ -35,11 +35,6 @@ constexpr double kHoldSeconds = 2.2;   // a VTG later than this belongs to no fi
 constexpr double kFeetPerMetre = 3.2804;
 constexpr float kPdcUnit = 0.00016f;
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 void BeepUnlessOff() {
   if (!cfg.beepsOff) Beep();
 }

@@ -42,11 +42,6 @@ constexpr int kFirstListRow = 6;
 constexpr int kLastListRow = 22;
 constexpr float kMarkerX = 4;
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 void PrintColoured(int row, int col, std::string_view text, int colour) {
   int fg = screen.fg;
   Colour(colour);

@@ -24,11 +24,6 @@ namespace {
 constexpr std::string_view kDashLine =
     "--------  ------ ---------------------------------------------------------------";
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 // The indexes of a table in use, cut to what the table holds.
 int LastIndex(int count, size_t tableSize) {
   return std::clamp(count, -1, static_cast<int>(tableSize) - 1);

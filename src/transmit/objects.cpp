@@ -40,11 +40,6 @@ constexpr int kAfterCourseCol = 53;
 constexpr int kDfCommentCol = 61;
 constexpr int kConfirmTries = 99;
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 bool IsDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });

@@ -23,11 +23,6 @@ namespace {
 constexpr int kNwsWeatherCol = 45, kNwsWeatherLen = 33;
 constexpr int kObsTimeCol = 21;
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 void BottomNotice(std::string_view text) {
   PrintAt(display.bottomRow, 1, text);
   FrameRow(display.bottomRow, 9);

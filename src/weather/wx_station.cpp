@@ -30,11 +30,6 @@ constexpr int kWxPort = 2;
 constexpr int kWxLineRow = 1, kWxLineCol = 17;
 constexpr int kWxLineWidth = 34;  // what fits in the outline at row 1
 
-void PrintAt(int row, int col, std::string_view text) {
-  Locate(row, col);
-  Print(text);
-}
-
 // A hexadecimal digit of the data line; anything else counts as 0.
 int Hex(const std::string& line, int pos) {
   if (pos < 1 || pos > static_cast<int>(line.size())) return 0;
